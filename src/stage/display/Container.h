@@ -1,0 +1,45 @@
+#pragma once
+// A node with children, drawn bottom (index 0) to top.
+
+#include <string_view>
+
+#include "stage/display/Node.h"
+
+namespace stage {
+
+class Container : public Node {
+public:
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    const std::vector<NodePtr>& children() const { return children_; }
+    Node* childAt(int index) const;  // null when out of range
+    // The first child with this name, within this container only.
+    Node* child(std::string_view name) const;
+    template <class T>
+    T* childAs(std::string_view name) const { return dynamic_cast<T*>(child(name)); }
+    // A path of names separated by "." ("MySystem.MyLog.MyText0"), each looked up in its parent.
+    Node* find(std::string_view path) const;
+    int indexOf(const Node* child) const;  // -1 when not a child
+
+    // Adding a node that has a parent removes it from that parent first.
+    void addChild(NodePtr child);
+    void insertChild(NodePtr child, int index);  // index clamped to 0..numChildren
+    NodePtr removeChild(Node* child);            // null when not a child
+    NodePtr removeChildAt(int index);
+    void removeAllChildren();
+    void setChildIndex(Node* child, int index);
+
+    Rect localBounds() const override;
+    Node* hitTest(Point parentPoint) override;
+
+    // When false, the children are not hit (the container itself still may be, by its content).
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseChildren(bool v) { mouseChildren_ = v; }
+
+private:
+    std::vector<NodePtr> children_;
+    bool mouseChildren_ = true;
+};
+
+using ContainerPtr = std::shared_ptr<Container>;
+
+}  // namespace stage

@@ -1,0 +1,48 @@
+#pragma once
+// Value types of the display tree: colour transforms, blend modes, filters and pointer events.
+
+#include <cstdint>
+#include <functional>
+
+namespace stage {
+
+class Node;
+
+// Per-channel multipliers and offsets (offsets in 0..255 units), applied to straight colour:
+// c' = c * mul + off, per channel, alpha included.
+struct ColorTransform {
+    double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
+    double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
+
+    // `outer` applied after this one.
+    ColorTransform concat(const ColorTransform& outer) const;
+    bool isIdentity() const;
+    bool operator==(const ColorTransform&) const = default;
+};
+
+enum class BlendMode : uint8_t { Normal, Add, Multiply, Screen, Lighten, Darken, Difference, Subtract };
+
+struct GlowFilter {
+    uint32_t color = 0xFF0000;  // RGB
+    double alpha = 1;
+    double blurX = 6;
+    double blurY = 6;
+    double strength = 2;
+    int quality = 1;  // number of box-blur passes
+    bool operator==(const GlowFilter&) const = default;
+};
+
+enum class PointerKind : uint8_t { Press, Release, Click, Move, ReleaseOutside };
+constexpr int kPointerKindCount = 5;
+
+struct PointerEvent {
+    PointerKind kind = PointerKind::Press;
+    double stageX = 0;
+    double stageY = 0;
+    Node* target = nullptr;         // the topmost hit object
+    Node* currentTarget = nullptr;  // the object whose handler runs
+};
+
+using PointerHandler = std::function<void(const PointerEvent&)>;
+
+}  // namespace stage

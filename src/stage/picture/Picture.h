@@ -1,0 +1,60 @@
+#pragma once
+// A picture in memory: premultiplied ARGB32 pixels, one uint32_t each (0xAARRGGBB in native order,
+// the same layout cairo uses on little-endian machines), rows packed without padding.
+// Pictures are plain values; a picture shown on stage is uploaded as a texture whenever its
+// revision changes, so every operation that writes pixels bumps the revision.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "stage/picture/Geometry.h"
+
+namespace stage {
+
+enum class Channel : uint8_t { Blue = 0, Green = 1, Red = 2, Alpha = 3 };
+
+class Picture {
+public:
+    static constexpr int kMaxSide = 8192;
+
+    // Fails (nullopt) on a non-positive or oversized side.
+    [[nodiscard]] static std::optional<Picture> create(int width, int height, uint32_t fillArgb = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+
+    std::span<uint32_t> pixels() { return pixels_; }
+    std::span<const uint32_t> pixels() const { return pixels_; }
+    uint32_t pixel(int x, int y) const;          // 0 outside the picture
+    void setPixel(int x, int y, uint32_t argb);  // ignored outside the picture
+
+    // Every operation clips to both pictures; rectangles are in pixels.
+    void fillRect(IntRect rect, uint32_t argb);
+    // Copies pixels; with mergeAlpha the source is composited over the destination (source over).
+    void copyPixels(const Picture& src, IntRect srcRect, IntPoint dst, bool mergeAlpha);
+    // Copies one channel of the source into one channel of this picture, keeping the rest.
+    // Works on straight (unpremultiplied) values and premultiplies again afterwards.
+    void copyChannel(const Picture& src, IntRect srcRect, IntPoint dst, Channel from, Channel to);
+    // Fills a rectangle of this picture with the source transformed by a matrix (source space to
+    // this picture's space), repeating the source, nearest sampling unless smooth.
+    void fillWithPicture(const Picture& src, const Matrix& matrix, IntRect rect, bool smooth);
+
+    IntRect rect() const { return {0, 0, width_, height_}; }
+
+private:
+    Picture(int width, int height, uint32_t fillArgb);
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t revision_ = 1;
+    std::vector<uint32_t> pixels_;
+};
+
+// Straight (unpremultiplied) 0xAARRGGBB to premultiplied and back.
+uint32_t premultiply(uint32_t straightArgb);
+uint32_t unpremultiply(uint32_t premultipliedArgb);
+
+}  // namespace stage

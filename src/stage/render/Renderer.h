@@ -1,0 +1,38 @@
+#pragma once
+// The compositor: draws a node tree with OpenGL ES 3.0 into the current GL context's stage target.
+// Pictures are uploaded as textures when their revision changes; text, shapes and glow come to it
+// as CPU pictures. Frames in which nothing changed are skipped; a changed frame redraws only the
+// damaged area (scissored) of a persistent stage target, which is then presented.
+
+#include <memory>
+
+#include "stage/display/Node.h"
+#include "stage/picture/Picture.h"
+
+namespace stage {
+
+enum class RenderQuality : uint8_t { Low, Best };  // nearest or bilinear sampling
+
+class Renderer {
+public:
+    // Needs a current GL ES 3.0 context. Returns null (with a reason on stderr) when it cannot start.
+    static std::unique_ptr<Renderer> create(int stageWidth, int stageHeight);
+    virtual ~Renderer() = default;
+
+    virtual void setQuality(RenderQuality q) = 0;
+    virtual RenderQuality quality() const = 0;
+    // The next frame redraws everything.
+    virtual void invalidateAll() = 0;
+    // Draws what changed into the stage target; returns false when nothing changed (nothing drawn).
+    virtual bool renderFrame(Node& root) = 0;
+    // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size.
+    virtual void present(int drawableWidth, int drawableHeight) = 0;
+    // Reads the stage target back.
+    virtual Picture readStage() = 0;
+    // Draws a subtree into a new picture under a matrix (node's parent space to picture), e.g. for
+    // thumbnails; the stage target is left as it was.
+    virtual Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height,
+                                    uint32_t clearArgb) = 0;
+};
+
+}  // namespace stage
