@@ -43,12 +43,12 @@ public:
     std::function<void(Key)> onKey;
     std::function<void()> onActivate;
     std::function<void()> onDeactivate;
-    std::function<void()> onFrame;  // once per frame, before clips advance and the frame is drawn
+    std::function<void()> onFrame;  // once per frame, after clips advanced, before drawing
     void key(Key k) { if (onKey) onKey(k); }
     void activate() { if (onActivate) onActivate(); }
     void deactivate();
 
-    // One frame: the frame handler, then every playing clip advances.
+    // One frame: every playing clip advances, then the frame handler runs.
     void frame();
 
 private:

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "stage/picture/Glow.h"
+
 namespace stage {
 
 class Node;
@@ -21,16 +23,6 @@ struct ColorTransform {
 };
 
 enum class BlendMode : uint8_t { Normal, Add, Multiply, Screen, Lighten, Darken, Difference, Subtract };
-
-struct GlowFilter {
-    uint32_t color = 0xFF0000;  // RGB
-    double alpha = 1;
-    double blurX = 6;
-    double blurY = 6;
-    double strength = 2;
-    int quality = 1;  // number of box-blur passes
-    bool operator==(const GlowFilter&) const = default;
-};
 
 enum class PointerKind : uint8_t { Press, Release, Click, Move, ReleaseOutside };
 constexpr int kPointerKindCount = 5;
