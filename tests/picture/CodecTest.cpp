@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "stage/picture/Codec.h"
+
+namespace stage {
+namespace {
+
+// A gradient with some translucent pixels and a pattern, so codecs see real structure.
+Picture gradient(int w, int h, bool translucent, bool checker = true) {
+    Picture p = *Picture::create(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t r = static_cast<uint32_t>(x * 255 / (w - 1)), g = static_cast<uint32_t>(y * 255 / (h - 1));
+            uint32_t b = checker ? static_cast<uint32_t>(((x / 4 + y / 4) % 2) * 200) : 60;
+            uint32_t a = translucent ? static_cast<uint32_t>(255 - (x + y) % 256) : 255;
+            p.setPixel(x, y, premultiply((a << 24) | (r << 16) | (g << 8) | b));
+        }
+    }
+    return p;
+}
+
+double meanChannelError(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels().size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a.pixels()[i] >> shift) & 0xFF) -
+                            static_cast<int>((b.pixels()[i] >> shift) & 0xFF));
+    return sum / (3.0 * static_cast<double>(a.pixels().size()));
+}
+
+TEST(Codec, PngRoundTripIsExactForOpaqueAndDeterministic) {
+    Picture p = gradient(37, 23, false);
+    std::vector<uint8_t> bytes = encodePng(p);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(encodePng(p), bytes);
+    auto back = decodePng(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), 37);
+    ASSERT_EQ(back->height(), 23);
+    EXPECT_TRUE(std::equal(p.pixels().begin(), p.pixels().end(), back->pixels().begin()));
+}
+
+TEST(Codec, PngRoundTripKeepsPremultipliedTranslucentPixels) {
+    Picture p = gradient(40, 20, true);
+    auto back = decodeImage(encodePng(p));
+    ASSERT_TRUE(back);
+    // Premultiplied values survive unpremultiply -> 8 bit -> premultiply unchanged.
+    EXPECT_TRUE(std::equal(p.pixels().begin(), p.pixels().end(), back->pixels().begin()));
+}
+
+TEST(Codec, JpegRoundTripIsCloseAndOpaque) {
+    Picture p = gradient(64, 48, false, false);
+    std::vector<uint8_t> bytes = encodeJpeg(p, 90);
+    ASSERT_FALSE(bytes.empty());
+    auto back = decodeImage(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), 64);
+    ASSERT_EQ(back->height(), 48);
+    EXPECT_LT(meanChannelError(p, *back), 4.0);
+    EXPECT_EQ(back->pixel(10, 10) >> 24, 0xFFu);
+}
+
+TEST(Codec, JpegFlattensOntoBlack) {
+    Picture clear = *Picture::create(16, 16, premultiply(0x00FFFFFF));
+    Picture half = *Picture::create(16, 16, premultiply(0x80FFFFFF));
+    auto a = decodeJpeg(encodeJpeg(clear, 90));
+    auto b = decodeJpeg(encodeJpeg(half, 90));
+    ASSERT_TRUE(a && b);
+    EXPECT_LE(a->pixel(8, 8) & 0xFF, 2u);
+    EXPECT_NEAR(static_cast<int>(b->pixel(8, 8) & 0xFF), 128, 3);
+}
+
+TEST(Codec, DamagedAndTruncatedDataIsRefused) {
+    Picture p = gradient(32, 32, false);
+    std::vector<uint8_t> png = encodePng(p), jpeg = encodeJpeg(p, 80);
+    std::vector<uint8_t> pngCut(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2));
+    std::vector<uint8_t> jpegCut(jpeg.begin(), jpeg.begin() + static_cast<ptrdiff_t>(jpeg.size() / 2));
+    std::vector<uint8_t> pngBad = png;
+    for (size_t i = 40; i < pngBad.size(); i += 7) pngBad[i] ^= 0x5A;
+    std::vector<uint8_t> jpegBad(jpeg.begin(), jpeg.begin() + 3);
+    jpegBad.resize(200, 0x11);
+    const std::vector<uint8_t> garbage = {'h', 'e', 'l', 'l', 'o'};
+    EXPECT_FALSE(decodePng(pngCut));
+    EXPECT_FALSE(decodePng(pngBad));
+    EXPECT_FALSE(decodeJpeg(jpegCut));
+    EXPECT_FALSE(decodeJpeg(jpegBad));
+    EXPECT_FALSE(decodeImage(garbage));
+    EXPECT_FALSE(decodeImage({}));
+    EXPECT_FALSE(decodePng(jpeg));
+    EXPECT_FALSE(decodeJpeg(png));
+}
+
+TEST(Codec, OversizedPicturesAreRefused) {
+    Picture wide = *Picture::create(300, 2, 0xFF00FF00);
+    EXPECT_FALSE(decodePng(encodePng(wide), 256));
+    EXPECT_FALSE(decodeJpeg(encodeJpeg(wide, 50), 256));
+    EXPECT_TRUE(decodeImage(encodePng(wide), 300));
+
+    // A PNG header claiming more than the largest picture is refused before any pixels are read.
+    std::vector<uint8_t> png = encodePng(wide);
+    const uint32_t huge = Picture::kMaxSide + 1;
+    for (int i = 0; i < 4; ++i) png[16 + i] = static_cast<uint8_t>(huge >> (24 - 8 * i));
+    EXPECT_FALSE(decodePng(png));
+}
+
+}  // namespace
+}  // namespace stage
