@@ -40,6 +40,7 @@ public:
     double textHeight() const;  // all lines
     int lineCount() const;
     LineMetrics lineMetrics(int line) const;  // zeroes for a line out of range
+    int unknownGlyphCount() const;            // characters no available font has (drawn as boxes)
 
     // Draws the text with its top-left at `origin` (pixels) into the picture, source over.
     // Glyphs outside any colour span use the format's colour at full opacity.
