@@ -62,6 +62,9 @@ public:
 private:
     void relayout() const;
     void invalidate();
+    void setStyled(StyledText styled);
+    void fitBoxToText();
+    void redraw() const;
     std::string text_;
     StyledText styled_;
     TextFormat format_;
