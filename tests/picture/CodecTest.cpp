@@ -21,6 +21,15 @@ Picture gradient(int w, int h, bool translucent, bool checker = true) {
     return p;
 }
 
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 double meanChannelError(const Picture& a, const Picture& b) {
     double sum = 0;
     for (size_t i = 0; i < a.pixels().size(); ++i)
@@ -98,11 +107,16 @@ TEST(Codec, OversizedPicturesAreRefused) {
     EXPECT_FALSE(decodeJpeg(encodeJpeg(wide, 50), 256));
     EXPECT_TRUE(decodeImage(encodePng(wide), 300));
 
-    // A PNG header claiming more than the largest picture is refused before any pixels are read.
+    // A well-formed PNG header claiming more than the largest picture is refused before any
+    // pixels are read.
     std::vector<uint8_t> png = encodePng(wide);
-    const uint32_t huge = Picture::kMaxSide + 1;
-    for (int i = 0; i < 4; ++i) png[16 + i] = static_cast<uint8_t>(huge >> (24 - 8 * i));
+    auto putBigEndian = [&png](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    putBigEndian(16, Picture::kMaxSide + 1);     // IHDR width
+    putBigEndian(29, crc32(png.data() + 12, 17));  // IHDR chunk type and data
     EXPECT_FALSE(decodePng(png));
+    EXPECT_FALSE(decodePng(png, Picture::kMaxSide * 2));  // the caller cannot raise the ceiling
 }
 
 }  // namespace

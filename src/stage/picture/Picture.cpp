@@ -1,5 +1,6 @@
 #include "stage/picture/Picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
