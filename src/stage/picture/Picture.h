@@ -24,8 +24,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Unique across all pictures, so a new picture never looks like an old one to a texture cache.
     uint64_t revision() const { return revision_; }
-    void touch() { ++revision_; }
+    void touch() { revision_ = nextRevision(); }
 
     std::span<uint32_t> pixels() { return pixels_; }
     std::span<const uint32_t> pixels() const { return pixels_; }
@@ -49,7 +50,11 @@ private:
     Picture(int width, int height, uint32_t fillArgb);
     int width_ = 0;
     int height_ = 0;
-    uint64_t revision_ = 1;
+    static uint64_t nextRevision() {
+        static uint64_t counter = 0;
+        return ++counter;
+    }
+    uint64_t revision_ = nextRevision();
     std::vector<uint32_t> pixels_;
 };
 
