@@ -1,0 +1,98 @@
+#include "stage/net/CurlTransfer.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "stage/net/HttpFailure.h"
+#include "stage/net/UrlCredentials.h"
+
+namespace stage {
+namespace {
+
+// Small enough that a large download reports progress several times, large enough for throughput.
+constexpr long kReceiveBufferBytes = 64 * 1024;
+// A hostile Content-Length must not make us allocate up front.
+constexpr int64_t kMaxReserveBytes = int64_t{64} * 1024 * 1024;
+
+long toCurlLong(int64_t value) { return static_cast<long>(std::clamp<int64_t>(value, 0, LONG_MAX)); }
+
+long stallSeconds(int64_t stallMs) {
+    if (stallMs <= 0) return 0;
+    return toCurlLong(stallMs / 1000 + (stallMs % 1000 != 0 ? 1 : 0));
+}
+
+bool isSuccess(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(uint64_t id, const std::string& url, HttpListener listener,
+                           const HttpOptions& options)
+    : id_(id),
+      easy_(curl_easy_init()),
+      listener_(std::move(listener)),
+      safeUrl_(withoutUrlCredentials(url)),
+      reportProgress_(options.reportProgress) {
+    if (!easy_) {
+        failToStart("curl could not create a request");
+        return;
+    }
+    configure(url, options);
+}
+
+void CurlTransfer::configure(const std::string& url, const HttpOptions& options) {
+    CURL* easy = easy_.get();
+    const bool ok =
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toCurlLong(options.timeoutMs)) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toCurlLong(options.connectTimeoutMs)) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds(options.stallTimeoutMs)) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::receive) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this) == CURLE_OK &&
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlMessage_) == CURLE_OK;
+    if (!ok) failToStart("curl refused the request's options");
+}
+
+void CurlTransfer::failToStart(std::string what) { startFailure_ = describeStartFailure(safeUrl_, what); }
+
+std::size_t CurlTransfer::receive(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::size_t bytes = size * count;
+    if (transfer.body_.empty()) {
+        const int64_t announced = transfer.announcedLength();
+        if (announced > 0) transfer.body_.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserveBytes)));
+    }
+    transfer.body_.insert(transfer.body_.end(), data, data + bytes);
+    return bytes;
+}
+
+int64_t CurlTransfer::announcedLength() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    return length;
+}
+
+int64_t CurlTransfer::total() const { return std::max<int64_t>(announcedLength(), 0); }
+
+long CurlTransfer::status() const {
+    long status = 0;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return 0;
+    return status;
+}
+
+std::optional<HttpError> CurlTransfer::failure() const {
+    if (startFailure_) return startFailure_;
+    const FailedTransfer described{safeUrl_, status(), body_.size(), announcedLength()};
+    const CURLcode code = result_.value_or(CURLE_FAILED_INIT);
+    if (code != CURLE_OK) return describeCurlFailure(code, curlMessage_, described);
+    if (!isSuccess(described.status)) return describeStatusFailure(described);
+    return std::nullopt;
+}
+
+HttpResponse CurlTransfer::takeResponse() { return HttpResponse{status(), std::move(body_)}; }
+
+}  // namespace stage
