@@ -9,6 +9,8 @@ namespace stage {
 
 class Container : public Node {
 public:
+    ~Container() override;
+
     int numChildren() const { return static_cast<int>(children_.size()); }
     const std::vector<NodePtr>& children() const { return children_; }
     Node* childAt(int index) const;  // null when out of range
@@ -30,6 +32,7 @@ public:
 
     Rect localBounds() const override;
     Node* hitTest(Point parentPoint) override;
+    bool coversPoint(Point parentPoint) const override;
 
     // When false, the children are not hit (the container itself still may be, by its content).
     bool mouseChildren() const { return mouseChildren_; }

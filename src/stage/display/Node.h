@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ public:
     // taken relative to its parent if it has one, else relative to this node's parent).
     const std::shared_ptr<Node>& mask() const { return mask_; }
     void setMask(std::shared_ptr<Node> mask);
-    bool isMask() const { return maskUsers_ > 0; }
+    bool isMask() const { return !maskUsers_.empty(); }
 
     // Drawn through a cached offscreen picture while the subtree does not change.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
@@ -84,19 +85,26 @@ public:
     void setHandler(PointerKind kind, PointerHandler handler);
     const PointerHandler& handler(PointerKind kind) const { return handlers_[static_cast<int>(kind)]; }
     bool hasPointerHandlers() const;
+    // Has pointer handlers, is a button or an input field. Content is hit only below such a node;
+    // elsewhere the pointer passes through it.
+    bool isInteractive() const;
 
     // Geometry.
     Matrix localMatrix() const;                        // this node's space to its parent's
-    Matrix matrixTo(const Node* ancestor) const;       // to an ancestor's space (nullptr: root space)
+    // To an ancestor's space; nullptr: the space the root sits in (the stage).
+    Matrix matrixTo(const Node* ancestor) const;
     virtual Rect contentBounds() const { return {}; }  // own content, local space, children excluded
     virtual Rect localBounds() const;                  // content and visible children, local space
-    Rect bounds(const Node* space) const;              // in an ancestor's space (nullptr: root space)
+    Rect bounds(const Node* space) const;              // in an ancestor's space (nullptr: the stage)
     Point globalToLocal(Point stagePoint) const;
     Point localToGlobal(Point localPoint) const;
     // Hit test of this node alone at a point in its local space (its children are tested apart).
     virtual bool hitTestContent(Point local) const;
     // The topmost hit object at a point in the parent's space, or null; respects masks and visibility.
     virtual Node* hitTest(Point parentPoint);
+    // Whether the drawn area covers a point in the parent's space, whatever the pointer settings
+    // (used for masks and button hit areas).
+    virtual bool coversPoint(Point parentPoint) const;
 
     // Content drawn by this node itself, for the renderer: a picture in local space placed at
     // contentOrigin(). Null for nodes that draw nothing of their own (containers).
@@ -116,12 +124,22 @@ public:
     std::unique_ptr<RenderSlot> renderSlot;
 
 protected:
+    // The parent-space point in local space; none when the matrix cannot be inverted.
+    std::optional<Point> toLocal(Point parentPoint) const;
+    // False when a mask is set and does not cover the point (parent space).
+    bool maskAllows(Point parentPoint) const;
+    // Whether this node or an ancestor is interactive.
+    bool underInteractive() const;
+    // Whether a pointer may hit this node at all (visible, mouse-enabled, not drawn as a mask).
+    bool hittable() const;
+
     // Called before geometry changes are applied, so subclasses can react (e.g. text reflow).
     virtual void contentChanged() { markChanged(); }
 
 private:
     friend class Container;
     void markAncestors();
+    void markMaskUsers();
 
     std::string name_;
     Container* parent_ = nullptr;
@@ -131,7 +149,7 @@ private:
     bool cacheAsBitmap_ = false;
     bool changed_ = true;
     bool subtreeChanged_ = true;
-    int maskUsers_ = 0;
+    std::vector<Node*> maskUsers_;  // nodes this one masks; they hold it alive
     ColorTransform colorTransform_;
     BlendMode blendMode_ = BlendMode::Normal;
     std::vector<GlowFilter> filters_;

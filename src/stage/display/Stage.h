@@ -52,8 +52,12 @@ public:
     void frame();
 
 private:
+    // The topmost hit object, or the root over empty stage.
+    NodePtr targetAt(Point p) const;
+    void release(Point p, bool allowClick);
     void dispatch(PointerKind kind, Node* target, double x, double y);
     void updateHover(Node* hit);
+    void updateButton(Node* node, bool underPointer);
     std::shared_ptr<Container> root_;
     std::weak_ptr<Node> pressed_;
     std::weak_ptr<Node> hovered_;

@@ -1,0 +1,83 @@
+#include "stage/display/Clip.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace stage {
+
+void Clip::setTimeline(std::vector<TimelineEntry> entries, int totalFrames) {
+    removeAllChildren();
+    timeline_ = std::move(entries);
+    totalFrames_ = std::max(totalFrames, 1);
+    playing_ = totalFrames_ > 1;
+    showFrame(1);
+}
+
+void Clip::gotoAndStop(int frame) {
+    playing_ = false;
+    showFrame(frame);
+}
+
+void Clip::gotoAndPlay(int frame) {
+    playing_ = true;
+    showFrame(frame);
+}
+
+void Clip::play() { playing_ = true; }
+
+void Clip::stop() { playing_ = false; }
+
+void Clip::nextFrame() { showFrame(currentFrame_ == totalFrames_ ? 1 : currentFrame_ + 1); }
+
+// Children of the frame stay the same objects; new ones go in just above the entry below them,
+// so the timeline's stacking order holds whatever else code added.
+void Clip::showFrame(int frame) {
+    currentFrame_ = std::clamp(frame, 1, totalFrames_);
+    auto onFrame = [this](const TimelineEntry& e) {
+        return e.node && e.firstFrame <= currentFrame_ && currentFrame_ <= e.lastFrame;
+    };
+    std::unordered_set<const Node*> shown;
+    for (const TimelineEntry& e : timeline_) {
+        if (onFrame(e)) shown.insert(e.node.get());
+    }
+    for (const TimelineEntry& e : timeline_) {
+        if (e.node && !shown.contains(e.node.get()) && e.node->parent() == this) removeChild(e.node.get());
+    }
+    int cursor = 0;
+    for (const TimelineEntry& e : timeline_) {
+        if (!onFrame(e)) continue;
+        int at = indexOf(e.node.get());
+        if (at < 0) {
+            insertChild(e.node, cursor);
+            at = cursor;
+        }
+        cursor = at + 1;
+    }
+}
+
+namespace {
+
+void collectPlaying(Node& node, std::vector<Clip*>& clips, std::vector<NodePtr>& keepAlive) {
+    if (auto* clip = dynamic_cast<Clip*>(&node); clip && clip->playing()) {
+        clips.push_back(clip);
+        if (NodePtr owner = node.weak_from_this().lock()) keepAlive.push_back(std::move(owner));
+    }
+    if (auto* container = dynamic_cast<Container*>(&node)) {
+        for (const NodePtr& c : container->children()) collectPlaying(*c, clips, keepAlive);
+    }
+}
+
+}  // namespace
+
+// The clips are listed before any advances, so a frame change that adds or moves clips cannot make
+// one advance twice or a newly shown one advance at once.
+void Clip::advanceTree(Node& root) {
+    std::vector<Clip*> clips;
+    std::vector<NodePtr> keepAlive;
+    collectPlaying(root, clips, keepAlive);
+    for (Clip* clip : clips) {
+        if (clip->playing()) clip->nextFrame();
+    }
+}
+
+}  // namespace stage

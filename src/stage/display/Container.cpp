@@ -1,0 +1,120 @@
+#include "stage/display/Container.h"
+
+#include <algorithm>
+
+namespace stage {
+
+Container::~Container() {
+    // Children kept alive elsewhere must not point back at a dead parent.
+    for (const NodePtr& c : children_) c->parent_ = nullptr;
+}
+
+Node* Container::childAt(int index) const {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    return children_[static_cast<size_t>(index)].get();
+}
+
+Node* Container::child(std::string_view name) const {
+    for (const NodePtr& c : children_) {
+        if (c->name() == name) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Container::find(std::string_view path) const {
+    const Container* scope = this;
+    while (scope) {
+        size_t dot = path.find('.');
+        std::string_view name = path.substr(0, dot);
+        if (name.empty()) return nullptr;
+        Node* found = scope->child(name);
+        if (dot == std::string_view::npos || !found) return found;
+        path.remove_prefix(dot + 1);
+        scope = dynamic_cast<const Container*>(found);
+    }
+    return nullptr;
+}
+
+int Container::indexOf(const Node* child) const {
+    auto it = std::ranges::find_if(children_, [child](const NodePtr& c) { return c.get() == child; });
+    return it == children_.end() ? -1 : static_cast<int>(it - children_.begin());
+}
+
+void Container::addChild(NodePtr child) { insertChild(std::move(child), numChildren()); }
+
+void Container::insertChild(NodePtr child, int index) {
+    if (!child) return;
+    // A node cannot hold itself or one of its ancestors.
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child.get()) return;
+    }
+    if (child->parent_) child->parent_->removeChild(child.get());
+    index = std::clamp(index, 0, numChildren());
+    child->parent_ = this;
+    children_.insert(children_.begin() + index, child);
+    child->markChanged();
+    markChanged();
+}
+
+NodePtr Container::removeChild(Node* child) { return removeChildAt(indexOf(child)); }
+
+NodePtr Container::removeChildAt(int index) {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    NodePtr removed = std::move(children_[static_cast<size_t>(index)]);
+    children_.erase(children_.begin() + index);
+    removed->parent_ = nullptr;
+    markChanged();
+    return removed;
+}
+
+void Container::removeAllChildren() {
+    if (children_.empty()) return;
+    for (const NodePtr& c : children_) c->parent_ = nullptr;
+    children_.clear();
+    markChanged();
+}
+
+void Container::setChildIndex(Node* child, int index) {
+    int from = indexOf(child);
+    if (from < 0) return;
+    int to = std::clamp(index, 0, numChildren() - 1);
+    if (from == to) return;
+    auto first = children_.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+    markChanged();
+}
+
+Rect Container::localBounds() const {
+    Rect r = contentBounds();
+    for (const NodePtr& c : children_) {
+        if (c->visible()) r = r.unite(c->localMatrix().mapRect(c->localBounds()));
+    }
+    return r;
+}
+
+// Children are drawn above the container's own content, the last one on top.
+Node* Container::hitTest(Point parentPoint) {
+    if (!hittable() || !maskAllows(parentPoint)) return nullptr;
+    std::optional<Point> local = toLocal(parentPoint);
+    if (!local) return nullptr;
+    if (mouseChildren_) {
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+            if (Node* hit = (*it)->hitTest(*local)) return hit;
+        }
+    }
+    if (hitTestContent(*local) && underInteractive()) return this;
+    return nullptr;
+}
+
+bool Container::coversPoint(Point parentPoint) const {
+    std::optional<Point> local = toLocal(parentPoint);
+    if (!local) return false;
+    if (hitTestContent(*local)) return true;
+    return std::ranges::any_of(children_, [&](const NodePtr& c) { return c->visible() && c->coversPoint(*local); });
+}
+
+}  // namespace stage

@@ -1,0 +1,130 @@
+#include "stage/display/Shape.h"
+
+#include <algorithm>
+
+#include "stage/display/ShapeRaster.h"
+
+namespace stage {
+
+namespace {
+
+// Control points of a cubic quarter ellipse sit this far along the tangents.
+constexpr double kKappa = 0.5522847498307936;
+
+// The box of every point of the path; curves stay inside the hull of their control points.
+// May have zero width or height (a straight line).
+std::optional<Rect> pointBounds(const std::vector<PathOp>& path) {
+    std::optional<Rect> box;
+    auto include = [&box](Point p) {
+        if (!box) {
+            box = Rect{p.x, p.y, 0, 0};
+            return;
+        }
+        double l = std::min(box->x, p.x), t = std::min(box->y, p.y);
+        double r = std::max(box->right(), p.x), b = std::max(box->bottom(), p.y);
+        box = Rect{l, t, r - l, b - t};
+    };
+    for (const PathOp& op : path) {
+        if (op.kind == PathOp::Kind::Close) continue;
+        include(op.p1);
+        if (op.kind == PathOp::Kind::CurveTo) {
+            include(op.p2);
+            include(op.p3);
+        }
+    }
+    return box;
+}
+
+Rect itemBounds(const ShapeItem& item) {
+    std::optional<Rect> box = pointBounds(item.path);
+    if (!box) return {};
+    if (!item.stroke) return *box;
+    double half = std::max(item.strokeWidth, 0.0) / 2;
+    return {box->x - half, box->y - half, box->width + 2 * half, box->height + 2 * half};
+}
+
+PathOp moveTo(double x, double y) { return {PathOp::Kind::MoveTo, {x, y}}; }
+PathOp lineTo(double x, double y) { return {PathOp::Kind::LineTo, {x, y}}; }
+PathOp curveTo(Point c1, Point c2, Point end) { return {PathOp::Kind::CurveTo, c1, c2, end}; }
+PathOp closePath() { return {PathOp::Kind::Close}; }
+
+std::vector<PathOp> roundedRectPath(Rect r, double radius) {
+    double rad = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+    double k = rad * (1 - kKappa);
+    double l = r.x, t = r.y, rr = r.right(), b = r.bottom();
+    if (rad <= 0) return {moveTo(l, t), lineTo(rr, t), lineTo(rr, b), lineTo(l, b), closePath()};
+    return {moveTo(l + rad, t),
+            lineTo(rr - rad, t),
+            curveTo({rr - k, t}, {rr, t + k}, {rr, t + rad}),
+            lineTo(rr, b - rad),
+            curveTo({rr, b - k}, {rr - k, b}, {rr - rad, b}),
+            lineTo(l + rad, b),
+            curveTo({l + k, b}, {l, b - k}, {l, b - rad}),
+            lineTo(l, t + rad),
+            curveTo({l, t + k}, {l + k, t}, {l + rad, t}),
+            closePath()};
+}
+
+std::vector<PathOp> ellipsePath(Rect r) {
+    double rx = r.width / 2, ry = r.height / 2;
+    double cx = r.x + rx, cy = r.y + ry;
+    double kx = rx * kKappa, ky = ry * kKappa;
+    return {moveTo(cx + rx, cy),
+            curveTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry}),
+            curveTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy}),
+            curveTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry}),
+            curveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}),
+            closePath()};
+}
+
+}  // namespace
+
+void Shape::clear() {
+    if (items_.empty()) return;
+    items_.clear();
+    rasterStale_ = true;
+    markChanged();
+}
+
+void Shape::addItem(ShapeItem item) {
+    items_.push_back(std::move(item));
+    rasterStale_ = true;
+    markChanged();
+}
+
+void Shape::addRect(Rect r, Paint fill, double cornerRadius) {
+    addItem({roundedRectPath(r, cornerRadius), std::move(fill), std::nullopt});
+}
+
+void Shape::addEllipse(Rect r, Paint fill) { addItem({ellipsePath(r), std::move(fill), std::nullopt}); }
+
+Rect Shape::contentBounds() const {
+    Rect r;
+    for (const ShapeItem& item : items_) r = r.unite(itemBounds(item));
+    return r;
+}
+
+bool Shape::hitTestContent(Point local) const {
+    return std::ranges::any_of(items_, [local](const ShapeItem& item) {
+        return item.fill && itemBounds(item).contains(local);
+    });
+}
+
+const Picture* Shape::contentPicture() const {
+    if (rasterStale_) rasterise();
+    return raster_ ? &*raster_ : nullptr;
+}
+
+Point Shape::contentOrigin() const {
+    if (rasterStale_) rasterise();
+    return rasterOrigin_;
+}
+
+void Shape::rasterise() const {
+    IntRect area = contentBounds().roundOut();
+    raster_ = rasteriseShape(items_, area);
+    rasterOrigin_ = {static_cast<double>(area.x), static_cast<double>(area.y)};
+    rasterStale_ = false;
+}
+
+}  // namespace stage

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "display/DisplayFixtures.h"
+#include "stage/display/Clip.h"
+
+namespace stage {
+namespace {
+
+using test::box;
+
+// Five frames: a on 1..5, b on 2..3, c on 1..4; stacking order a, b, c.
+struct FiveFrames {
+    ClipPtr clip = std::make_shared<Clip>();
+    NodePtr a = box(1, 1), b = box(1, 1), c = box(1, 1);
+    FiveFrames() { clip->setTimeline({{a, 1, 5}, {b, 2, 3}, {c, 1, 4}}, 5); }
+};
+
+TEST(Clip, FramesShowTheChildrenOfTheirRangesInStackingOrder) {
+    FiveFrames t;
+    const std::vector<std::vector<NodePtr>> expected = {
+        {t.a, t.c}, {t.a, t.b, t.c}, {t.a, t.b, t.c}, {t.a, t.c}, {t.a}};
+    for (int frame : {1, 2, 3, 4, 5, 2, 1, 3}) {
+        SCOPED_TRACE(frame);
+        t.clip->gotoAndStop(frame);
+        EXPECT_EQ(t.clip->currentFrame(), frame);
+        EXPECT_EQ(t.clip->children(), expected[static_cast<size_t>(frame - 1)]);
+    }
+}
+
+TEST(Clip, AChildOnBothFramesKeepsItsState) {
+    FiveFrames t;
+    t.a->setX(42);
+    t.a->setAlpha(0.5);
+    t.clip->gotoAndStop(5);
+    t.clip->gotoAndStop(2);
+    EXPECT_EQ(t.clip->childAt(0), t.a.get());
+    EXPECT_DOUBLE_EQ(t.a->x(), 42);
+    EXPECT_DOUBLE_EQ(t.a->alpha(), 0.5);
+}
+
+TEST(Clip, FrameNumbersAreClamped) {
+    FiveFrames t;
+    const std::pair<int, int> cases[] = {{0, 1}, {-3, 1}, {6, 5}, {1000, 5}};
+    for (auto [asked, shown] : cases) {
+        t.clip->gotoAndStop(asked);
+        EXPECT_EQ(t.clip->currentFrame(), shown) << asked;
+    }
+}
+
+TEST(Clip, PlayStateFollowsTheCalls) {
+    FiveFrames t;
+    EXPECT_TRUE(t.clip->playing());  // more than one frame
+    t.clip->gotoAndStop(3);
+    EXPECT_FALSE(t.clip->playing());
+    t.clip->nextFrame();
+    EXPECT_EQ(t.clip->currentFrame(), 4);
+    EXPECT_FALSE(t.clip->playing());
+    t.clip->gotoAndPlay(5);
+    EXPECT_TRUE(t.clip->playing());
+    t.clip->nextFrame();
+    EXPECT_EQ(t.clip->currentFrame(), 1);  // wraps
+    t.clip->stop();
+    EXPECT_FALSE(t.clip->playing());
+    t.clip->play();
+    EXPECT_TRUE(t.clip->playing());
+
+    auto single = std::make_shared<Clip>();
+    single->setTimeline({}, 1);
+    EXPECT_FALSE(single->playing());
+}
+
+TEST(Clip, AdvanceTreeMovesEveryPlayingClipOnceAndWraps) {
+    auto root = test::container();
+    auto outer = std::make_shared<Clip>();
+    auto inner = std::make_shared<Clip>();
+    auto stopped = std::make_shared<Clip>();
+    inner->setTimeline({}, 3);
+    stopped->setTimeline({}, 3);
+    stopped->stop();
+    outer->setTimeline({{inner, 1, 2}}, 2);
+    root->addChild(outer);
+    root->addChild(stopped);
+
+    Clip::advanceTree(*root);
+    EXPECT_EQ(outer->currentFrame(), 2);
+    EXPECT_EQ(inner->currentFrame(), 2);
+    EXPECT_EQ(stopped->currentFrame(), 1);
+    Clip::advanceTree(*root);
+    EXPECT_EQ(outer->currentFrame(), 1);
+    EXPECT_EQ(inner->currentFrame(), 3);
+    Clip::advanceTree(*root);
+    EXPECT_EQ(inner->currentFrame(), 1);
+}
+
+TEST(Clip, AClipShownByAFrameChangeWaitsForTheNextFrame) {
+    auto root = test::container();
+    auto outer = std::make_shared<Clip>();
+    auto late = std::make_shared<Clip>();
+    late->setTimeline({}, 3);
+    outer->setTimeline({{late, 2, 2}}, 2);
+    root->addChild(outer);
+
+    Clip::advanceTree(*root);
+    ASSERT_EQ(late->parent(), outer.get());
+    EXPECT_EQ(late->currentFrame(), 1);
+}
+
+}  // namespace
+}  // namespace stage

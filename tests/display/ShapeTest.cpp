@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "stage/display/Shape.h"
+
+namespace stage {
+namespace {
+
+Paint solid(uint32_t argb) { return {.kind = Paint::Kind::Solid, .argb = argb}; }
+
+TEST(Shape, TheRasterCoversTheRoundedOutBounds) {
+    Shape s;
+    s.addRect({10.5, 20.25, 30, 10}, solid(0xFFFF0000));
+    const Picture* p = s.contentPicture();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width(), 31);
+    EXPECT_EQ(p->height(), 11);
+    EXPECT_DOUBLE_EQ(s.contentOrigin().x, 10);
+    EXPECT_DOUBLE_EQ(s.contentOrigin().y, 20);
+    EXPECT_EQ(p->pixel(15, 5), 0xFFFF0000u);
+}
+
+TEST(Shape, PixelsArePremultiplied) {
+    Shape s;
+    s.addRect({0, 0, 4, 4}, solid(0x80FFFFFF));
+    uint32_t px = s.contentPicture()->pixel(2, 2);
+    EXPECT_EQ(px >> 24, 0x80u);
+    EXPECT_NEAR(static_cast<int>(px & 0xFF), 0x80, 1);
+}
+
+TEST(Shape, StrokesWidenTheBoundsAndStrokeOnlyItemsAreNotHit) {
+    Shape s;
+    ShapeItem line;
+    line.path = {{PathOp::Kind::MoveTo, {0, 0}}, {PathOp::Kind::LineTo, {10, 0}}};
+    line.stroke = solid(0xFF00FF00);
+    line.strokeWidth = 4;
+    s.addItem(line);
+    Rect b = s.contentBounds();
+    EXPECT_DOUBLE_EQ(b.x, -2);
+    EXPECT_DOUBLE_EQ(b.y, -2);
+    EXPECT_DOUBLE_EQ(b.width, 14);
+    EXPECT_DOUBLE_EQ(b.height, 4);
+    EXPECT_EQ(s.contentPicture()->pixel(7, 2) >> 24, 0xFFu);  // (5, 0) in local space
+    EXPECT_FALSE(s.hitTestContent({5, 0}));
+
+    s.addRect({20, 20, 5, 5}, solid(0xFF000000));
+    EXPECT_TRUE(s.hitTestContent({22, 22}));
+}
+
+TEST(Shape, RoundedCornersAndEllipsesLeaveTheCornersEmpty) {
+    Shape rounded;
+    rounded.addRect({0, 0, 40, 40}, solid(0xFF0000FF), 10);
+    Shape ellipse;
+    ellipse.addEllipse({0, 0, 40, 20}, solid(0xFF0000FF));
+    for (const Shape* s : {&rounded, &ellipse}) {
+        const Picture* p = s->contentPicture();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->pixel(0, 0), 0u);
+        EXPECT_EQ(p->pixel(p->width() - 1, p->height() - 1), 0u);
+        EXPECT_EQ(p->pixel(p->width() / 2, p->height() / 2), 0xFF0000FFu);
+    }
+}
+
+TEST(Shape, GradientsRunFromTheirFirstStopToTheirLast) {
+    Shape linear;
+    linear.addRect({0, 0, 100, 2}, {.kind = Paint::Kind::Linear,
+                                    .stops = {{0, 0xFFFF0000}, {1, 0xFF0000FF}},
+                                    .from = {0, 0},
+                                    .to = {100, 0}});
+    const Picture* p = linear.contentPicture();
+    EXPECT_GT((p->pixel(1, 1) >> 16) & 0xFF, 240u);
+    EXPECT_GT(p->pixel(98, 1) & 0xFF, 240u);
+
+    Shape radial;
+    radial.addRect({0, 0, 100, 100}, {.kind = Paint::Kind::Radial,
+                                      .stops = {{0, 0xFFFFFFFF}, {1, 0x00FFFFFF}},
+                                      .from = {50, 50},
+                                      .to = {50, 0}});
+    const Picture* r = radial.contentPicture();
+    EXPECT_GT(r->pixel(50, 50) >> 24, 240u);
+    EXPECT_EQ(r->pixel(0, 0) >> 24, 0u);
+}
+
+TEST(Shape, TheRasterIsKeptUntilTheShapeChanges) {
+    Shape s;
+    s.addRect({0, 0, 10, 10}, solid(0xFFFFFFFF));
+    const Picture* first = s.contentPicture();
+    uint64_t revision = first->revision();
+    EXPECT_EQ(s.contentPicture(), first);
+    EXPECT_EQ(s.contentPicture()->revision(), revision);
+
+    s.addRect({0, 0, 20, 10}, solid(0xFFFFFFFF));
+    EXPECT_EQ(s.contentPicture()->width(), 20);
+    s.clear();
+    EXPECT_EQ(s.contentPicture(), nullptr);
+    EXPECT_TRUE(s.changed());
+}
+
+}  // namespace
+}  // namespace stage
