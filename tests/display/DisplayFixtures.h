@@ -10,9 +10,8 @@
 
 namespace stage::test {
 
-inline std::shared_ptr<Bitmap> box(double w, double h, double x = 0, double y = 0) {
-    auto b = std::make_shared<Bitmap>(std::make_shared<Picture>(*Picture::create(static_cast<int>(w),
-                                                                                 static_cast<int>(h))));
+inline std::shared_ptr<Bitmap> box(int w, int h, double x = 0, double y = 0) {
+    auto b = std::make_shared<Bitmap>(std::make_shared<Picture>(*Picture::create(w, h)));
     b->setPosition(x, y);
     return b;
 }

@@ -88,6 +88,9 @@ TEST(Shape, TheRasterIsKeptUntilTheShapeChanges) {
     EXPECT_EQ(s.contentPicture(), first);
     EXPECT_EQ(s.contentPicture()->revision(), revision);
 
+    s.addRect({2, 2, 4, 4}, solid(0xFF000000));  // same size: drawn again, a newer revision
+    EXPECT_GT(s.contentPicture()->revision(), revision);
+    EXPECT_EQ(s.contentPicture()->pixel(3, 3), 0xFF000000u);
     s.addRect({0, 0, 20, 10}, solid(0xFFFFFFFF));
     EXPECT_EQ(s.contentPicture()->width(), 20);
     s.clear();

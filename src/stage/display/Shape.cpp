@@ -120,11 +120,20 @@ Point Shape::contentOrigin() const {
     return rasterOrigin_;
 }
 
+// A raster of the same size is drawn over again, so its revision keeps growing for the renderer.
 void Shape::rasterise() const {
-    IntRect area = contentBounds().roundOut();
-    raster_ = rasteriseShape(items_, area);
-    rasterOrigin_ = {static_cast<double>(area.x), static_cast<double>(area.y)};
     rasterStale_ = false;
+    IntRect area = contentBounds().roundOut();
+    rasterOrigin_ = {static_cast<double>(area.x), static_cast<double>(area.y)};
+    if (area.empty()) {
+        raster_.reset();
+        return;
+    }
+    if (!raster_ || raster_->width() != area.width || raster_->height() != area.height) {
+        raster_ = Picture::create(area.width, area.height);
+        if (!raster_) return;
+    }
+    drawShape(items_, area, *raster_);
 }
 
 }  // namespace stage

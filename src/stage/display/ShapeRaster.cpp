@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace stage {
@@ -77,21 +78,18 @@ void drawItem(cairo_t* cr, const ShapeItem& item) {
 
 }  // namespace
 
-std::optional<Picture> rasteriseShape(const std::vector<ShapeItem>& items, IntRect area) {
-    if (area.empty()) return std::nullopt;
-    std::optional<Picture> picture = Picture::create(area.width, area.height);
-    if (!picture) return std::nullopt;
-    auto* data = reinterpret_cast<unsigned char*>(picture->pixels().data());
-    SurfacePtr surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, area.width, area.height,
-                                                           area.width * 4),
+void drawShape(const std::vector<ShapeItem>& items, IntRect area, Picture& target) {
+    std::ranges::fill(target.pixels(), 0u);
+    auto* data = reinterpret_cast<unsigned char*>(target.pixels().data());
+    SurfacePtr surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, target.width(),
+                                                           target.height(), target.width() * 4),
                        cairo_surface_destroy);
     ContextPtr cr(cairo_create(surface.get()), cairo_destroy);
     cairo_translate(cr.get(), -area.x, -area.y);
     for (const ShapeItem& item : items) drawItem(cr.get(), item);
     cr.reset();
     cairo_surface_flush(surface.get());
-    picture->touch();
-    return picture;
+    target.touch();
 }
 
 }  // namespace stage

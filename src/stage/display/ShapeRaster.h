@@ -1,14 +1,13 @@
 #pragma once
-// Draws shape items with cairo into a new picture covering an area of the shape's local space.
+// Draws shape items with cairo into a picture covering an area of the shape's local space.
 
-#include <optional>
 #include <vector>
 
 #include "stage/display/Shape.h"
 
 namespace stage {
 
-// Null when the area is empty or too large for a picture.
-std::optional<Picture> rasteriseShape(const std::vector<ShapeItem>& items, IntRect area);
+// Clears the picture and draws the items; the picture's top-left pixel is the area's top-left.
+void drawShape(const std::vector<ShapeItem>& items, IntRect area, Picture& target);
 
 }  // namespace stage
