@@ -25,6 +25,8 @@ public:
     virtual void invalidateAll() = 0;
     // Draws what changed into the stage target; returns false when nothing changed (nothing drawn).
     virtual bool renderFrame(Node& root) = 0;
+    // The stage area the last renderFrame redrew; empty when it drew nothing.
+    virtual IntRect lastDamage() const = 0;
     // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size.
     virtual void present(int drawableWidth, int drawableHeight) = 0;
     // Reads the stage target back.
