@@ -25,8 +25,6 @@ public:
     virtual void invalidateAll() = 0;
     // Draws what changed into the stage target; returns false when nothing changed (nothing drawn).
     virtual bool renderFrame(Node& root) = 0;
-    // The stage area the last renderFrame redrew; empty when it drew nothing.
-    virtual IntRect lastDamage() const = 0;
     // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size.
     virtual void present(int drawableWidth, int drawableHeight) = 0;
     // Reads the stage target back.
@@ -35,6 +33,8 @@ public:
     // thumbnails; the stage target is left as it was.
     virtual Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height,
                                     uint32_t clearArgb) = 0;
+    // The stage rectangle the last drawn frame redrew (empty before the first).
+    virtual IntRect lastDamage() const = 0;
 };
 
 }  // namespace stage

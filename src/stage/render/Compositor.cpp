@@ -1,0 +1,277 @@
+#include "stage/render/Compositor.h"
+
+#include <algorithm>
+
+#include "stage/render/MaskPlan.h"
+#include "stage/render/PixelTransfer.h"
+
+namespace stage {
+
+namespace {
+
+Rect toRect(IntRect r) {
+    return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
+            static_cast<double>(r.height)};
+}
+
+ColorTransform alphaOnly(double alpha) {
+    ColorTransform c;
+    c.alphaMultiplier = std::clamp(alpha, 0.0, 1.0);
+    return c;
+}
+
+// Nothing shows when no pixel can end up with any alpha.
+bool invisible(const ColorTransform& c) { return std::max(c.alphaMultiplier, 0.0) + c.alphaOffset / 255 <= 0; }
+
+// Drawing children one by one gives the same picture as compositing them as a group.
+bool colorPassesDown(const Node& n, const Container& c) {
+    int drawn = n.contentPicture() ? 1 : 0;
+    const Node* only = nullptr;
+    for (const NodePtr& child : c.children()) {
+        if (!child->visible() || child->isMask()) continue;
+        ++drawn;
+        only = child.get();
+    }
+    return drawn <= 1 && (!only || only->blendMode() == BlendMode::Normal);
+}
+
+bool needsGroup(const Node& n, const Container& c, const ColorTransform& own, bool pictureMask) {
+    if (!n.filters().empty() || n.cacheAsBitmap() || pictureMask || n.blendMode() != BlendMode::Normal) return true;
+    return !own.isIdentity() && !colorPassesDown(n, c);
+}
+
+std::vector<const Node*> childList(const Container& c) {
+    std::vector<const Node*> list;
+    list.reserve(c.children().size());
+    for (const NodePtr& child : c.children()) list.push_back(child.get());
+    return list;
+}
+
+void clearBound(IntRect area) {
+    glScissor(area.x, area.y, area.width, area.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace
+
+void Compositor::bind(const DrawSurface& s) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.target->framebuffer.get());
+    glViewport(0, 0, s.width, s.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
+    painter_.setSurface({s.width, s.height, false});
+}
+
+void Compositor::draw(Node& node, const Matrix& parentToSurface, const DrawSurface& surface) {
+    bind(surface);
+    drawNode(node, parentToSurface, ColorTransform{}, surface, false);
+}
+
+void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTransform& inherited,
+                          const DrawSurface& s, bool asMask) {
+    if (!asMask && (!n.visible() || n.isMask())) return;
+    if (s.cull && s.fromStage.mapRect(slotOf(n, owner_).drawnBounds).intersect(toRect(s.scissor)).empty()) return;
+    Matrix m = parentToSurface * n.localMatrix();
+    ColorTransform color = n.colorTransform().concat(alphaOnly(n.alpha())).concat(inherited);
+    if (invisible(color)) return;
+    if (!n.mask()) {
+        drawBody(n, m, color, nullptr, s);
+        return;
+    }
+    Matrix maskParent = maskParentToSurface(n, parentToSurface, s);
+    MaskPlan plan = planMask(*n.mask(), maskParent, owner_);
+    if (plan.kind == MaskPlan::Kind::Hidden) return;
+    if (plan.kind == MaskPlan::Kind::Rectangle) {
+        DrawSurface clipped = s;
+        clipped.scissor = s.scissor.intersect(plan.rect);
+        if (clipped.scissor.empty()) return;
+        glScissor(clipped.scissor.x, clipped.scissor.y, clipped.scissor.width, clipped.scissor.height);
+        drawBody(n, m, color, nullptr, clipped);
+        glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
+        return;
+    }
+    std::unique_ptr<Target> mask = drawMask(n, m, maskParent, s);
+    if (!mask) return;
+    drawBody(n, m, color, mask.get(), s);
+    pool_.release(std::move(mask));
+}
+
+void Compositor::drawBody(Node& n, const Matrix& m, const ColorTransform& color, const Target* mask,
+                          const DrawSurface& s) {
+    auto* c = dynamic_cast<Container*>(&n);
+    ColorTransform own = n.colorTransform().concat(alphaOnly(n.alpha()));
+    if (c && c->numChildren() > 0 && needsGroup(n, *c, own, mask != nullptr)) {
+        if (n.cacheAsBitmap()) {
+            drawCached(n, *c, m, color, mask, s);
+        } else {
+            drawGroup(n, *c, m, color, mask, s);
+        }
+        return;
+    }
+    drawContentAndChildren(n, m, color, n.blendMode(), mask, s);
+}
+
+void Compositor::drawContentAndChildren(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend,
+                                        const Target* mask, const DrawSurface& s) {
+    drawContent(n, m, color, blend, mask, s);
+    if (auto* c = dynamic_cast<Container*>(&n)) {
+        for (const NodePtr& child : c->children()) drawNode(*child, m, color, s, false);
+    }
+}
+
+void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend,
+                             const Target* mask, const DrawSurface&) {
+    const Picture* pic = n.contentPicture();
+    if (!pic) return;
+    NodeSlot& slot = slotOf(n, owner_);
+    Point o = n.contentOrigin();
+    QuadDraw q;
+    q.toSurface = m;
+    q.smooth = smooth_ || n.smoothing();
+    q.color = color;
+    q.blend = blend;
+    q.mask = mask;
+    if (n.filters().empty()) {
+        if (slot.contentStale || slot.contentKey != keyOf(*pic)) {
+            slot.content.upload(*pic);
+            slot.contentKey = keyOf(*pic);
+            slot.contentStale = false;
+        }
+        q.texture = slot.content.texture.get();
+        q.rect = {o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+    } else {
+        if (slot.glowStale || slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
+            slot.glow.upload(applyFilters(*pic, n.filters(), slot.glowOffset));
+            slot.glowKey = keyOf(*pic);
+            slot.glowFilters = n.filters();
+            slot.glowStale = false;
+        }
+        q.texture = slot.glow.texture.get();
+        q.rect = {o.x - slot.glowOffset.x, o.y - slot.glowOffset.y, static_cast<double>(slot.glow.width),
+                  static_cast<double>(slot.glow.height)};
+    }
+    painter_.draw(q);
+}
+
+void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const Target* mask,
+                           const DrawSurface& s) {
+    IntPoint margin = filterMargin(n.filters());
+    // Filters read pixels beyond the clip, so a filtered group is not cut to it.
+    Rect limit{-static_cast<double>(margin.x), -static_cast<double>(margin.y),
+               static_cast<double>(s.width + 2 * margin.x), static_cast<double>(s.height + 2 * margin.y)};
+    if (n.filters().empty()) limit = limit.intersect(toRect(s.scissor));
+    IntRect region = m.mapRect(c.localBounds()).intersect(limit).roundOut();
+    if (region.empty()) return;
+    std::unique_ptr<Target> target = pool_.acquire(region.width, region.height);
+    if (!target) return;
+    Matrix shift = Matrix::translation(-region.x, -region.y);
+    DrawSurface group{target.get(), region.width, region.height, shift * s.fromStage,
+                      {0, 0, region.width, region.height}, s.cull};
+    bind(group);
+    clearBound(group.scissor);
+    drawContentAndChildren(n, shift * m, ColorTransform{}, BlendMode::Normal, nullptr, group);
+
+    QuadDraw q;
+    q.color = color;
+    q.blend = n.blendMode();
+    q.mask = mask;
+    if (!n.filters().empty()) {
+        NodeSlot& slot = slotOf(n, owner_);
+        Picture shot = readFramebuffer({0, 0, region.width, region.height});
+        slot.glow.upload(applyFilters(shot, n.filters(), slot.glowOffset));
+        q.texture = slot.glow.texture.get();
+        q.rect = {static_cast<double>(region.x - slot.glowOffset.x), static_cast<double>(region.y - slot.glowOffset.y),
+                  static_cast<double>(slot.glow.width), static_cast<double>(slot.glow.height)};
+    } else {
+        q.texture = target->texture.get();
+        q.rect = toRect(region);
+        q.uvScale = {static_cast<double>(region.width) / target->width,
+                     static_cast<double>(region.height) / target->height};
+    }
+    bind(s);
+    painter_.draw(q);
+    pool_.release(std::move(target));
+}
+
+void Compositor::drawCached(Node& n, Container& c, const Matrix& m, const ColorTransform& color,
+                            const Target* mask, const DrawSurface& s) {
+    NodeSlot& slot = slotOf(n, owner_);
+    if (!refreshCache(n, c, slot)) return;
+    bind(s);
+    QuadDraw q;
+    q.toSurface = m;
+    q.smooth = smooth_;
+    q.color = color;
+    q.blend = n.blendMode();
+    q.mask = mask;
+    const IntRect& r = slot.cacheRect;
+    if (!n.filters().empty()) {
+        q.texture = slot.cacheGlow.texture.get();
+        q.rect = {static_cast<double>(r.x - slot.cacheGlowOffset.x), static_cast<double>(r.y - slot.cacheGlowOffset.y),
+                  static_cast<double>(slot.cacheGlow.width), static_cast<double>(slot.cacheGlow.height)};
+    } else {
+        q.texture = slot.cache->texture.get();
+        q.rect = toRect(r);
+        q.uvScale = {static_cast<double>(r.width) / slot.cache->width,
+                     static_cast<double>(r.height) / slot.cache->height};
+    }
+    painter_.draw(q);
+}
+
+// Redraws the cached subtree in its own space when something below changed; false when empty.
+bool Compositor::refreshCache(Node& n, Container& c, NodeSlot& slot) {
+    bool stale = slot.cacheStale || n.subtreeChanged() || !slot.cache || slot.cacheChildren != childList(c) ||
+                 slot.cacheFilters != n.filters();
+    if (!stale) return true;
+    constexpr double kSide = Picture::kMaxSide;
+    IntRect r = c.localBounds().intersect({-kSide / 2, -kSide / 2, kSide, kSide}).roundOut();
+    if (r.empty()) return false;
+    if (!slot.cache || slot.cache->width < r.width || slot.cache->height < r.height) {
+        pool_.release(std::move(slot.cache));
+        slot.cache = pool_.acquire(r.width, r.height);
+        if (!slot.cache) return false;
+    }
+    Matrix shift = Matrix::translation(-r.x, -r.y);
+    DrawSurface cache{slot.cache.get(), r.width, r.height, shift * n.matrixTo(nullptr).inverted(),
+                      {0, 0, r.width, r.height}, false};
+    bind(cache);
+    clearBound(cache.scissor);
+    drawContentAndChildren(n, shift, ColorTransform{}, BlendMode::Normal, nullptr, cache);
+    if (!n.filters().empty()) {
+        Picture shot = readFramebuffer({0, 0, r.width, r.height});
+        slot.cacheGlow.upload(applyFilters(shot, n.filters(), slot.cacheGlowOffset));
+    }
+    slot.cacheRect = r;
+    slot.cacheChildren = childList(c);
+    slot.cacheFilters = n.filters();
+    slot.cacheStale = false;
+    return true;
+}
+
+// A mask in the tree is placed by its own parent; a free one sits in its user's parent space.
+Matrix Compositor::maskParentToSurface(const Node& user, const Matrix& parentToSurface, const DrawSurface& s) const {
+    const Node& mask = *user.mask();
+    if (!mask.parent()) return parentToSurface;
+    return s.fromStage * mask.parent()->matrixTo(nullptr);
+}
+
+// The mask's alpha, drawn only where its user can show.
+std::unique_ptr<Target> Compositor::drawMask(Node& user, const Matrix& userToSurface,
+                                             const Matrix& maskParentToSurface, const DrawSurface& s) {
+    IntPoint m = filterMargin(user.filters());
+    Rect reach = userToSurface.mapRect(user.localBounds());
+    reach = {reach.x - m.x, reach.y - m.y, reach.width + 2.0 * m.x, reach.height + 2.0 * m.y};
+    IntRect area = reach.intersect(toRect(s.scissor)).roundOut().intersect(s.scissor);
+    if (area.empty()) return nullptr;
+    std::unique_ptr<Target> target = pool_.acquire(s.width, s.height);
+    if (!target) return nullptr;
+    DrawSurface surface{target.get(), s.width, s.height, s.fromStage, area, false};
+    bind(surface);
+    clearBound(area);
+    drawNode(*user.mask(), maskParentToSurface, ColorTransform{}, surface, true);
+    bind(s);
+    return target;
+}
+
+}  // namespace stage

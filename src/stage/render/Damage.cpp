@@ -1,0 +1,133 @@
+#include "stage/render/Damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "stage/display/Bitmap.h"
+#include "stage/display/Container.h"
+#include "stage/render/NodeSlot.h"
+
+namespace stage {
+
+namespace {
+
+Rect grow(Rect r, IntPoint m) {
+    if (r.empty()) return r;
+    return {r.x - m.x, r.y - m.y, r.width + 2.0 * m.x, r.height + 2.0 * m.y};
+}
+
+Rect contentStageBounds(const Node& n, const Matrix& m) {
+    const Picture* pic = n.contentPicture();
+    if (!pic) return {};
+    Point o = n.contentOrigin();
+    Rect local{o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+    if (!n.filters().empty()) local = grow(local, filterMargin(n.filters()));
+    return m.mapRect(local);
+}
+
+class DamageWalk {
+public:
+    explicit DamageWalk(const SlotOwner& owner) : owner_(owner) {}
+    Rect damage;
+
+    Rect refresh(Node& n, const Matrix& parentToStage, bool forced) {
+        NodeSlot& slot = slotOf(n, owner_);
+        bool self = n.changed();
+        if (!forced && !self && !n.subtreeChanged()) return slot.drawnBounds;
+        Rect old = slot.drawnBounds;
+        Rect now = drawnBounds(n, parentToStage * n.localMatrix(), forced || self, slot);
+        slot.drawnBounds = now;
+        if (self && !onlyChildrenChanged(n, slot)) damage = damage.unite(old).unite(now);
+        return now;
+    }
+
+private:
+    Rect drawnBounds(Node& n, const Matrix& m, bool forced, NodeSlot& slot) {
+        if (!n.visible() || n.isMask()) return {};
+        Rect b = contentStageBounds(n, m);
+        auto* c = dynamic_cast<Container*>(&n);
+        if (!c) return b;
+        std::vector<ChildRecord> previous = std::move(slot.children);
+        slot.children.clear();
+        for (const NodePtr& child : c->children()) {
+            Rect cb = refresh(*child, m, forced);
+            slot.children.push_back({child.get(), cb});
+            b = b.unite(cb);
+        }
+        if (n.changed()) damageChildListChanges(previous, slot.children, *c);
+        if (!n.filters().empty()) b = grow(b, filterMargin(n.filters()));
+        return b;
+    }
+
+    // Children that left, or that a new node took the address of, take their old area with them;
+    // a new order redraws every child that stayed.
+    void damageChildListChanges(const std::vector<ChildRecord>& before, const std::vector<ChildRecord>& after,
+                                const Container& c) {
+        std::unordered_set<const Node*> present;
+        for (const ChildRecord& r : after) present.insert(r.node);
+        std::vector<const Node*> stayed;
+        for (const ChildRecord& r : before) {
+            bool gone = !present.contains(r.node);
+            if (gone || c.childAt(c.indexOf(r.node))->changed()) damage = damage.unite(r.bounds);
+            if (!gone) stayed.push_back(r.node);
+        }
+        std::vector<const Node*> order;
+        for (const ChildRecord& r : after) {
+            if (std::ranges::find(stayed, r.node) != stayed.end()) order.push_back(r.node);
+        }
+        if (order == stayed) return;
+        for (const ChildRecord& r : before) damage = damage.unite(r.bounds);
+        for (const ChildRecord& r : after) damage = damage.unite(r.bounds);
+    }
+
+    // True for a container that changed only by its list of children (handled child by child).
+    static bool onlyChildrenChanged(const Node& n, NodeSlot& slot) {
+        const auto* c = dynamic_cast<const Container*>(&n);
+        ContainerState now = stateOf(n);
+        bool same = c && !n.contentPicture() && !n.mask() && now == slot.state;
+        slot.state = std::move(now);
+        return same;
+    }
+
+    const SlotOwner& owner_;
+};
+
+void note(Node& n, const SlotOwner& owner, bool clear, std::unordered_set<Node*>& seen) {
+    if (!n.changed() && !n.subtreeChanged()) return;
+    if (!seen.insert(&n).second) return;
+    NodeSlot& slot = slotOf(n, owner);
+    // A bitmap's picture tells its own changes by its revision.
+    if (n.changed() && !dynamic_cast<const Bitmap*>(&n)) {
+        slot.contentStale = true;
+        slot.glowStale = true;
+        slot.opaqueStale = true;
+    }
+    if (n.subtreeChanged()) slot.cacheStale = true;
+    if (n.mask()) note(*n.mask(), owner, clear, seen);
+    if (auto* c = dynamic_cast<Container*>(&n)) {
+        for (const NodePtr& child : c->children()) note(*child, owner, clear, seen);
+    }
+    if (clear) n.clearChanged();
+}
+
+}  // namespace
+
+IntRect collectDamage(Node& root, IntRect stage, const SlotOwner& owner) {
+    DamageWalk walk(owner);
+    walk.refresh(root, Matrix{}, false);
+    Rect area{static_cast<double>(stage.x), static_cast<double>(stage.y), static_cast<double>(stage.width),
+              static_cast<double>(stage.height)};
+    Rect d = walk.damage;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.width) || !std::isfinite(d.height)) {
+        return stage;
+    }
+    return d.intersect(area).roundOut().intersect(stage);
+}
+
+void noteChanges(Node& root, const SlotOwner& owner, bool clear) {
+    std::unordered_set<Node*> seen;
+    note(root, owner, clear, seen);
+}
+
+}  // namespace stage

@@ -1,0 +1,39 @@
+#pragma once
+// An SDL window with an OpenGL ES 3.0 context current on it. Headless use takes a hidden window
+// (SDL's offscreen driver gives EGL on Mesa); the application takes a visible, resizable one.
+
+#include <memory>
+#include <string>
+
+#include "stage/picture/Geometry.h"
+
+struct SDL_Window;
+
+namespace stage {
+
+class GlContext {
+public:
+    struct Result {
+        std::unique_ptr<GlContext> context;  // null on failure
+        std::string error;                   // why it failed
+    };
+
+    [[nodiscard]] static Result create(const std::string& title, int width, int height, bool visible,
+                                       bool resizable);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    void swap();
+    // The window's size in pixels (may differ from its size in screen units).
+    IntPoint drawableSize() const;
+
+private:
+    GlContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool videoStarted_ = false;
+};
+
+}  // namespace stage

@@ -1,0 +1,134 @@
+#include "stage/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "stage/render/PixelTransfer.h"
+
+namespace stage {
+
+namespace {
+
+constexpr uint32_t kStageBackground = 0xFF000000;
+
+void clearTo(uint32_t argb) {
+    auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.f; };
+    glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The stage's area in a drawable of any size: scaled to fit, centred, bars around it.
+IntRect letterbox(int drawableWidth, int drawableHeight, int stageWidth, int stageHeight) {
+    double scale = std::min(static_cast<double>(drawableWidth) / stageWidth,
+                            static_cast<double>(drawableHeight) / stageHeight);
+    int w = std::clamp(static_cast<int>(std::lround(stageWidth * scale)), 0, drawableWidth);
+    int h = std::clamp(static_cast<int>(std::lround(stageHeight * scale)), 0, drawableHeight);
+    return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::create(int stageWidth, int stageHeight) {
+    std::string error;
+    std::unique_ptr<GlRenderer> r = GlRenderer::create(stageWidth, stageHeight, error);
+    if (!r) std::fprintf(stderr, "renderer: %s\n", error.c_str());
+    return r;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(int stageWidth, int stageHeight, std::string& error) {
+    if (stageWidth <= 0 || stageHeight <= 0 || stageWidth > Picture::kMaxSide || stageHeight > Picture::kMaxSide) {
+        error = "bad stage size";
+        return nullptr;
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        error = "no current GL context";
+        return nullptr;
+    }
+    std::unique_ptr<Painter> painter = Painter::create(error);
+    if (!painter) return nullptr;
+    std::unique_ptr<Target> stage = makeTarget(stageWidth, stageHeight);
+    if (!stage) {
+        error = "stage framebuffer incomplete";
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderer>(new GlRenderer(stageWidth, stageHeight, std::move(painter), std::move(stage)));
+}
+
+GlRenderer::GlRenderer(int width, int height, std::unique_ptr<Painter> painter, std::unique_ptr<Target> stage)
+    : width_(width),
+      height_(height),
+      owner_(std::make_shared<const int>(0)),
+      painter_(std::move(painter)),
+      stage_(std::move(stage)),
+      compositor_(*painter_, pool_, owner_) {}
+
+void GlRenderer::setQuality(RenderQuality q) {
+    if (q == quality_) return;
+    quality_ = q;
+    compositor_.setSmooth(q == RenderQuality::Best);
+    redrawAll_ = true;
+}
+
+DrawSurface GlRenderer::stageSurface(IntRect scissor) const {
+    return {stage_.get(), width_, height_, Matrix{}, scissor, true};
+}
+
+bool GlRenderer::renderFrame(Node& root) {
+    if (!redrawAll_ && !root.changed() && !root.subtreeChanged()) return false;
+    IntRect whole{0, 0, width_, height_};
+    IntRect damage = collectDamage(root, whole, owner_);
+    if (redrawAll_) damage = whole;
+    noteChanges(root, owner_, true);
+    redrawAll_ = false;
+    lastDamage_ = damage;
+    if (damage.empty()) return false;
+    DrawSurface surface = stageSurface(damage);
+    compositor_.bind(surface);
+    clearTo(kStageBackground);
+    compositor_.draw(root, Matrix{}, surface);
+    return true;
+}
+
+void GlRenderer::present(int drawableWidth, int drawableHeight) {
+    if (drawableWidth <= 0 || drawableHeight <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    clearTo(0xFF000000);
+    IntRect box = letterbox(drawableWidth, drawableHeight, width_, height_);
+    if (box.empty()) return;
+    glViewport(box.x, drawableHeight - box.bottom(), box.width, box.height);
+    painter_->setSurface({width_, height_, true});
+    QuadDraw q;
+    q.texture = stage_->texture.get();
+    q.rect = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+    q.smooth = box.width != width_ || box.height != height_;
+    q.opaqueCopy = true;
+    painter_->draw(q);
+}
+
+Picture GlRenderer::readStage() {
+    glBindFramebuffer(GL_FRAMEBUFFER, stage_->framebuffer.get());
+    return readFramebuffer({0, 0, width_, height_});
+}
+
+Picture GlRenderer::renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) {
+    width = std::clamp(width, 1, Picture::kMaxSide);
+    height = std::clamp(height, 1, Picture::kMaxSide);
+    std::unique_ptr<Target> target = pool_.acquire(width, height);
+    if (!target) return *Picture::create(width, height, clearArgb);
+    noteChanges(node, owner_, false);
+    Matrix fromStage = matrix;
+    if (node.parent()) fromStage = matrix * node.parent()->matrixTo(nullptr).inverted();
+    DrawSurface surface{target.get(), width, height, fromStage, {0, 0, width, height}, false};
+    compositor_.bind(surface);
+    clearTo(clearArgb);
+    compositor_.draw(node, matrix, surface);
+    Picture picture = readFramebuffer({0, 0, width, height});
+    pool_.release(std::move(target));
+    return picture;
+}
+
+}  // namespace stage

@@ -1,0 +1,41 @@
+#pragma once
+// The OpenGL ES 3.0 renderer: a persistent stage target redrawn where damaged, presented
+// letterboxed into the default framebuffer.
+
+#include <memory>
+
+#include "stage/render/Compositor.h"
+#include "stage/render/Renderer.h"
+
+namespace stage {
+
+class GlRenderer final : public Renderer {
+public:
+    [[nodiscard]] static std::unique_ptr<GlRenderer> create(int stageWidth, int stageHeight, std::string& error);
+
+    void setQuality(RenderQuality q) override;
+    RenderQuality quality() const override { return quality_; }
+    void invalidateAll() override { redrawAll_ = true; }
+    bool renderFrame(Node& root) override;
+    void present(int drawableWidth, int drawableHeight) override;
+    Picture readStage() override;
+    Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
+    IntRect lastDamage() const override { return lastDamage_; }
+
+private:
+    GlRenderer(int width, int height, std::unique_ptr<Painter> painter, std::unique_ptr<Target> stage);
+    DrawSurface stageSurface(IntRect scissor) const;
+
+    int width_;
+    int height_;
+    std::shared_ptr<const int> owner_;  // the render slots this renderer made point at it
+    std::unique_ptr<Painter> painter_;
+    TargetPool pool_;
+    std::unique_ptr<Target> stage_;
+    Compositor compositor_;
+    RenderQuality quality_ = RenderQuality::Low;
+    bool redrawAll_ = true;
+    IntRect lastDamage_{};
+};
+
+}  // namespace stage

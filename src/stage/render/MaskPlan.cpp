@@ -1,0 +1,69 @@
+#include "stage/render/MaskPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stage/display/Container.h"
+#include "stage/render/NodeSlot.h"
+
+namespace stage {
+
+namespace {
+
+bool onWholePixels(const Rect& r) {
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-3; };
+    return whole(r.x) && whole(r.y) && whole(r.right()) && whole(r.bottom());
+}
+
+bool fullyOpaque(const Picture& p) {
+    return std::ranges::all_of(p.pixels(), [](uint32_t px) { return (px >> 24) == 0xFF; });
+}
+
+bool contentIsOpaque(Node& mask, const Picture& pic, const SlotOwner& owner) {
+    NodeSlot& slot = slotOf(mask, owner);
+    if (slot.opaqueStale || slot.opaqueKey != keyOf(pic)) {
+        slot.opaque = fullyOpaque(pic);
+        slot.opaqueKey = keyOf(pic);
+        slot.opaqueStale = false;
+    }
+    return slot.opaque;
+}
+
+// Whether the mask's colour transform and alpha leave a fully opaque pixel fully opaque.
+bool keepsFullAlpha(const Node& mask) {
+    double alpha = std::clamp(mask.alpha(), 0.0, 1.0);
+    const ColorTransform& c = mask.colorTransform();
+    return (c.alphaMultiplier + c.alphaOffset / 255) * alpha >= 1;
+}
+
+bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner) {
+    auto* container = dynamic_cast<Container*>(&mask);
+    if (container && container->numChildren() > 0) return false;
+    if (mask.mask() || !mask.filters().empty() || m.b != 0 || m.c != 0 || !keepsFullAlpha(mask)) return false;
+    const Picture* pic = mask.contentPicture();
+    if (!pic) return false;
+    Point o = mask.contentOrigin();
+    Rect content{o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+    Rect bounds = mask.localBounds();
+    bool exact = content.x == bounds.x && content.y == bounds.y && content.width == bounds.width &&
+                 content.height == bounds.height;
+    return exact && onWholePixels(m.mapRect(content)) && contentIsOpaque(mask, *pic, owner);
+}
+
+}  // namespace
+
+MaskPlan planMask(Node& mask, const Matrix& parentToSurface, const SlotOwner& owner) {
+    Matrix m = parentToSurface * mask.localMatrix();
+    Rect area = m.mapRect(mask.localBounds());
+    if (area.empty()) return {MaskPlan::Kind::Hidden, {}};
+    if (isSolidRectangle(mask, m, owner)) {
+        // Far beyond any surface, so the rounding below cannot overflow.
+        constexpr double kFar = 1 << 24;
+        Rect r = area.intersect({-kFar, -kFar, 2 * kFar, 2 * kFar});
+        auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
+        return {MaskPlan::Kind::Rectangle, {whole(r.x), whole(r.y), whole(r.width), whole(r.height)}};
+    }
+    return {MaskPlan::Kind::Picture, {}};
+}
+
+}  // namespace stage

@@ -1,0 +1,19 @@
+#pragma once
+// How a mask is applied. A mask that covers nothing hides its user; a mask that draws a fully
+// opaque, axis-aligned rectangle on whole pixels is a scissor; anything else is drawn offscreen and
+// its alpha multiplied in.
+
+#include "stage/display/Node.h"
+#include "stage/render/Damage.h"
+
+namespace stage {
+
+struct MaskPlan {
+    enum class Kind : uint8_t { Hidden, Rectangle, Picture } kind = Kind::Picture;
+    IntRect rect;  // Rectangle: surface pixels
+};
+
+// `parentToSurface` places the mask's parent space on the surface.
+MaskPlan planMask(Node& mask, const Matrix& parentToSurface, const SlotOwner& owner);
+
+}  // namespace stage

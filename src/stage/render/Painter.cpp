@@ -1,0 +1,140 @@
+#include "stage/render/Painter.h"
+
+#include <algorithm>
+#include <array>
+
+namespace stage {
+
+namespace {
+
+// The quad's corners as two triangles in a strip.
+constexpr std::array<float, 8> kUnitQuad{0, 0, 1, 0, 0, 1, 1, 1};
+
+ColorMode colorModeFor(const ColorTransform& c) {
+    bool alphaOnly = c.redMultiplier == 1 && c.greenMultiplier == 1 && c.blueMultiplier == 1 &&
+                     c.redOffset == 0 && c.greenOffset == 0 && c.blueOffset == 0 && c.alphaOffset == 0 &&
+                     c.alphaMultiplier >= 0 && c.alphaMultiplier <= 1;
+    return alphaOnly ? ColorMode::AlphaOnly : ColorMode::Full;
+}
+
+OutputMode outputFor(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Multiply: return OutputMode::Multiply;
+        case BlendMode::Difference: return OutputMode::Difference;
+        case BlendMode::Darken: return OutputMode::OverWhite;
+        default: return OutputMode::Plain;
+    }
+}
+
+bool readsDestination(OutputMode m) { return m == OutputMode::Multiply || m == OutputMode::Difference; }
+
+// Column-major 3x3 of: surface pixels -> normalised device coordinates, after `m`.
+std::array<float, 9> toNdc(const Matrix& m, const Surface& s) {
+    double sy = s.flipY ? -2.0 / s.height : 2.0 / s.height;
+    double oy = s.flipY ? 1.0 : -1.0;
+    Matrix ndc{2.0 / s.width, 0, 0, sy, -1.0, oy};
+    Matrix t = ndc * m;
+    return {static_cast<float>(t.a),  static_cast<float>(t.b),  0.f,
+            static_cast<float>(t.c),  static_cast<float>(t.d),  0.f,
+            static_cast<float>(t.tx), static_cast<float>(t.ty), 1.f};
+}
+
+}  // namespace
+
+std::unique_ptr<Painter> Painter::create(std::string& error) {
+    std::optional<Programs> programs = Programs::create(error);
+    if (!programs) return nullptr;
+    return std::unique_ptr<Painter>(new Painter(std::move(*programs)));
+}
+
+Painter::Painter(Programs programs)
+    : programs_(std::move(programs)),
+      vao_(makeVertexArray()),
+      quad_(makeBuffer()),
+      nearest_(makeSampler(GL_NEAREST)),
+      linear_(makeSampler(GL_LINEAR)),
+      destination_(makeTexture()) {
+    glBindVertexArray(vao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, quad_.get());
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitQuad), kUnitQuad.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void Painter::applyBlend(BlendMode mode, bool opaqueCopy) {
+    if (opaqueCopy || readsDestination(outputFor(mode))) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    GLenum colorEquation = GL_FUNC_ADD;
+    GLenum srcColor = GL_ONE;
+    GLenum dstColor = GL_ONE_MINUS_SRC_ALPHA;
+    switch (mode) {
+        case BlendMode::Add: dstColor = GL_ONE; break;
+        case BlendMode::Screen: dstColor = GL_ONE_MINUS_SRC_COLOR; break;
+        case BlendMode::Lighten: colorEquation = GL_MAX; break;
+        case BlendMode::Darken: colorEquation = GL_MIN; break;
+        case BlendMode::Subtract:
+            colorEquation = GL_FUNC_REVERSE_SUBTRACT;
+            dstColor = GL_ONE;
+            break;
+        default: break;
+    }
+    // Alpha composites as normal in every mode, except that add adds it.
+    GLenum dstAlpha = mode == BlendMode::Add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
+    glBlendEquationSeparate(colorEquation, GL_FUNC_ADD);
+    glBlendFuncSeparate(srcColor, dstColor, GL_ONE, dstAlpha);
+}
+
+void Painter::copyDestination(IntRect area) {
+    glActiveTexture(GL_TEXTURE2);
+    if (destinationSize_.x < surface_.width || destinationSize_.y < surface_.height) {
+        destinationSize_ = {std::max(destinationSize_.x, surface_.width), std::max(destinationSize_.y, surface_.height)};
+        allocateTexture(destination_, destinationSize_.x, destinationSize_.y);
+    }
+    glBindTexture(GL_TEXTURE_2D, destination_.get());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.x, area.y, area.width, area.height);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Painter::draw(const QuadDraw& q) {
+    if (q.rect.empty() || surface_.width <= 0 || surface_.height <= 0) return;
+    ProgramKey key{colorModeFor(q.color), q.mask != nullptr, q.opaqueCopy ? OutputMode::Plain : outputFor(q.blend)};
+    if (readsDestination(key.output)) {
+        IntRect area = q.toSurface.mapRect(q.rect).intersect({0, 0, 1 << 20, 1 << 20}).roundOut();
+        area = area.intersect({0, 0, surface_.width, surface_.height});
+        if (area.empty()) return;
+        copyDestination(area);
+    }
+    const Program& p = programs_.get(key);
+    glUseProgram(p.id.get());
+    Matrix place = q.toSurface * Matrix{q.rect.width, 0, 0, q.rect.height, q.rect.x, q.rect.y};
+    std::array<float, 9> m = toNdc(place, surface_);
+    glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, m.data());
+    glUniform2f(p.uvScale, static_cast<float>(q.uvScale.x), static_cast<float>(q.uvScale.y));
+    const ColorTransform& c = q.color;
+    glUniform4f(p.mul, static_cast<float>(c.redMultiplier), static_cast<float>(c.greenMultiplier),
+                static_cast<float>(c.blueMultiplier), static_cast<float>(c.alphaMultiplier));
+    glUniform4f(p.off, static_cast<float>(c.redOffset / 255), static_cast<float>(c.greenOffset / 255),
+                static_cast<float>(c.blueOffset / 255), static_cast<float>(c.alphaOffset / 255));
+    if (q.mask) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, q.mask->texture.get());
+        glBindSampler(1, nearest_.get());
+        glUniform2f(p.maskScale, 1.f / static_cast<float>(q.mask->width), 1.f / static_cast<float>(q.mask->height));
+    }
+    if (readsDestination(key.output)) {
+        glBindSampler(2, nearest_.get());
+        glUniform2f(p.dstScale, 1.f / static_cast<float>(destinationSize_.x),
+                    1.f / static_cast<float>(destinationSize_.y));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, q.texture);
+    glBindSampler(0, q.smooth ? linear_.get() : nearest_.get());
+    applyBlend(q.blend, q.opaqueCopy);
+    glBindVertexArray(vao_.get());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+}  // namespace stage

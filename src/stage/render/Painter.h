@@ -1,0 +1,59 @@
+#pragma once
+// Draws textured quads onto the bound surface: picks the program for the draw's features from the
+// table, sets the blend state and, for blends the fixed-function stage cannot do exactly
+// (multiply, difference), copies the destination under the quad first.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "stage/display/Types.h"
+#include "stage/picture/Geometry.h"
+#include "stage/render/Programs.h"
+#include "stage/render/Target.h"
+
+namespace stage {
+
+// The bound framebuffer's drawing area: surface pixels map to its viewport (0, 0, width, height).
+struct Surface {
+    int width = 0;
+    int height = 0;
+    bool flipY = false;  // the default framebuffer, whose row 0 is the bottom
+};
+
+struct QuadDraw {
+    GLuint texture = 0;
+    Rect rect;                 // the quad in source space; the texture spans it
+    Point uvScale{1, 1};       // part of the texture used (targets larger than their content)
+    Matrix toSurface;          // source space to surface pixels
+    bool smooth = false;
+    ColorTransform color;
+    BlendMode blend = BlendMode::Normal;
+    const Target* mask = nullptr;  // a target in the surface's pixel space, multiplied by its alpha
+    bool opaqueCopy = false;       // replaces the destination (no blending)
+};
+
+class Painter {
+public:
+    [[nodiscard]] static std::unique_ptr<Painter> create(std::string& error);
+
+    void setSurface(Surface s) { surface_ = s; }
+    const Surface& surface() const { return surface_; }
+    void draw(const QuadDraw& q);
+
+private:
+    explicit Painter(Programs programs);
+    void applyBlend(BlendMode mode, bool opaqueCopy);
+    void copyDestination(IntRect area);
+
+    Programs programs_;
+    GlVertexArray vao_;
+    GlBuffer quad_;
+    GlSampler nearest_;
+    GlSampler linear_;
+    GlTexture destination_;
+    IntPoint destinationSize_{};
+    Surface surface_;
+};
+
+}  // namespace stage

@@ -1,0 +1,15 @@
+#pragma once
+// Moving pixels between pictures and GL: uploads keep the picture's byte order (B, G, R, A on
+// little-endian machines) and let the texture swizzle put red and blue back in place.
+
+#include "stage/picture/Picture.h"
+#include "stage/render/GlObjects.h"
+
+namespace stage {
+
+// Replaces the texture's content with the picture (reallocating when the size differs).
+void uploadPicture(const GlTexture& texture, const Picture& picture, bool sameSize);
+// Reads a rectangle of the bound framebuffer (rows from the top of the target) into a picture.
+Picture readFramebuffer(IntRect rect);
+
+}  // namespace stage

@@ -1,0 +1,131 @@
+#include "stage/render/Programs.h"
+
+#include <vector>
+
+namespace stage {
+
+namespace {
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_unit;
+uniform mat3 u_toNdc;
+uniform vec2 u_uvScale;
+out vec2 v_uv;
+void main() {
+    vec3 p = u_toNdc * vec3(a_unit, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
+    v_uv = a_unit * u_uvScale;
+}
+)";
+
+constexpr const char* kFragment = R"(
+precision highp float;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+uniform sampler2D u_mask;
+uniform sampler2D u_dst;
+uniform vec4 u_mul;
+uniform vec4 u_off;
+uniform vec2 u_maskScale;
+uniform vec2 u_dstScale;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_tex, v_uv);
+#if FULL_COLOR
+    vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);
+    vec4 t = clamp(vec4(straight, c.a) * u_mul + u_off, 0.0, 1.0);
+    c = vec4(t.rgb * t.a, t.a);
+#else
+    c *= u_mul.a;
+#endif
+#if MASK
+    c *= texture(u_mask, gl_FragCoord.xy * u_maskScale).a;
+#endif
+#if OUTPUT == 1 || OUTPUT == 2
+    vec4 d = texture(u_dst, gl_FragCoord.xy * u_dstScale);
+    float a = c.a + d.a - c.a * d.a;
+#endif
+#if OUTPUT == 1
+    o_color = vec4(c.rgb * d.rgb + c.rgb * (1.0 - d.a) + d.rgb * (1.0 - c.a), a);
+#elif OUTPUT == 2
+    o_color = vec4(c.rgb + d.rgb - 2.0 * min(c.rgb * d.a, d.rgb * c.a), a);
+#elif OUTPUT == 3
+    o_color = vec4(c.rgb + vec3(1.0 - c.a), c.a);
+#else
+    o_color = c;
+#endif
+}
+)";
+
+GlShader compile(GLenum kind, const std::string& source, std::string& error) {
+    GlShader shader(glCreateShader(kind));
+    const char* text = source.c_str();
+    glShaderSource(shader.get(), 1, &text, nullptr);
+    glCompileShader(shader.get());
+    GLint ok = 0;
+    glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    std::vector<char> log(4096);
+    glGetShaderInfoLog(shader.get(), static_cast<GLsizei>(log.size()), nullptr, log.data());
+    error = std::string("shader compile failed: ") + log.data();
+    return {};
+}
+
+std::string fragmentSource(ProgramKey key) {
+    return "#version 300 es\n#define FULL_COLOR " + std::to_string(key.color == ColorMode::Full ? 1 : 0) +
+           "\n#define MASK " + std::to_string(key.mask ? 1 : 0) + "\n#define OUTPUT " +
+           std::to_string(static_cast<int>(key.output)) + "\n" + kFragment;
+}
+
+std::optional<Program> link(ProgramKey key, std::string& error) {
+    GlShader vs = compile(GL_VERTEX_SHADER, kVertex, error);
+    GlShader fs = compile(GL_FRAGMENT_SHADER, fragmentSource(key), error);
+    if (!vs || !fs) return std::nullopt;
+    Program p;
+    p.id = GlProgram(glCreateProgram());
+    glAttachShader(p.id.get(), vs.get());
+    glAttachShader(p.id.get(), fs.get());
+    glLinkProgram(p.id.get());
+    GLint ok = 0;
+    glGetProgramiv(p.id.get(), GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "shader link failed";
+        return std::nullopt;
+    }
+    GLuint id = p.id.get();
+    p.toNdc = glGetUniformLocation(id, "u_toNdc");
+    p.uvScale = glGetUniformLocation(id, "u_uvScale");
+    p.mul = glGetUniformLocation(id, "u_mul");
+    p.off = glGetUniformLocation(id, "u_off");
+    p.maskScale = glGetUniformLocation(id, "u_maskScale");
+    p.dstScale = glGetUniformLocation(id, "u_dstScale");
+    glUseProgram(id);
+    glUniform1i(glGetUniformLocation(id, "u_tex"), 0);
+    glUniform1i(glGetUniformLocation(id, "u_mask"), 1);
+    glUniform1i(glGetUniformLocation(id, "u_dst"), 2);
+    return p;
+}
+
+}  // namespace
+
+size_t Programs::index(ProgramKey key) {
+    return (static_cast<size_t>(key.color) * 2 + (key.mask ? 1 : 0)) * 4 + static_cast<size_t>(key.output);
+}
+
+std::optional<Programs> Programs::create(std::string& error) {
+    Programs programs;
+    for (ColorMode color : {ColorMode::AlphaOnly, ColorMode::Full}) {
+        for (bool mask : {false, true}) {
+            for (OutputMode output :
+                 {OutputMode::Plain, OutputMode::Multiply, OutputMode::Difference, OutputMode::OverWhite}) {
+                ProgramKey key{color, mask, output};
+                std::optional<Program> p = link(key, error);
+                if (!p) return std::nullopt;
+                programs.table_[index(key)] = std::move(*p);
+            }
+        }
+    }
+    return programs;
+}
+
+}  // namespace stage

@@ -1,0 +1,47 @@
+#pragma once
+// The shader programs, one per combination of features, all compiled when the renderer starts so a
+// draw only picks one from the table.
+//
+// Every program draws a textured quad of premultiplied colour. Features:
+//   colour:  AlphaOnly scales by one factor (exact on premultiplied colour); Full unpremultiplies,
+//            applies multipliers and offsets, clamps and premultiplies again.
+//   mask:    multiplies by the alpha of a mask target sampled at the same target pixel.
+//   output:  Plain; Multiply and Difference blend with a copy of the destination themselves;
+//            OverWhite composites the source over white first, so a MIN blend leaves the
+//            destination where the source is transparent (darken).
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "stage/render/GlObjects.h"
+
+namespace stage {
+
+enum class ColorMode : uint8_t { AlphaOnly, Full };
+enum class OutputMode : uint8_t { Plain, Multiply, Difference, OverWhite };
+
+struct ProgramKey {
+    ColorMode color = ColorMode::AlphaOnly;
+    bool mask = false;
+    OutputMode output = OutputMode::Plain;
+};
+
+struct Program {
+    GlProgram id;
+    GLint toNdc = -1, uvScale = -1, mul = -1, off = -1, maskScale = -1, dstScale = -1;
+};
+
+class Programs {
+public:
+    // Null with a reason when a program does not compile or link.
+    [[nodiscard]] static std::optional<Programs> create(std::string& error);
+    const Program& get(ProgramKey key) const { return table_[index(key)]; }
+
+private:
+    static constexpr size_t kCount = 2 * 2 * 4;
+    static size_t index(ProgramKey key);
+    std::array<Program, kCount> table_;
+};
+
+}  // namespace stage

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "stage/display/TextField.h"
+
+namespace stage::test {
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+// 20x10: red on the left half, blue on the right.
+std::shared_ptr<Bitmap> redBlue() {
+    auto pic = std::make_shared<Picture>(*Picture::create(20, 10, kRed));
+    pic->fillRect({10, 0, 10, 10}, kBlue);
+    return std::make_shared<Bitmap>(pic);
+}
+
+using RenderComposite = RenderTest;
+
+TEST_F(RenderComposite, PlacesPicturesByPositionMirrorAndRotation) {
+    auto plain = redBlue();
+    plain->setPosition(10, 10);
+    auto mirrored = redBlue();
+    mirrored->setPosition(70, 10);
+    mirrored->setScaleX(-1);
+    auto turned = redBlue();
+    turned->setPosition(50, 50);
+    turned->setRotation(90);
+    for (auto& b : {plain, mirrored, turned}) root_->addChild(b);
+    Picture out = frame();
+    struct Probe {
+        int x, y;
+        uint32_t argb;
+    } probes[] = {{12, 15, kRed}, {25, 15, kBlue}, {35, 15, kBlack},  // as is
+                  {65, 15, kRed}, {55, 15, kBlue}, {75, 15, kBlack},  // mirrored to the left of x 70
+                  {45, 55, kRed}, {45, 65, kBlue},  {55, 55, kBlack}};  // turned a quarter clockwise
+    for (const Probe& p : probes) EXPECT_PIXEL_NEAR(out, p.x, p.y, p.argb, 0);
+}
+
+TEST_F(RenderComposite, AlphaAboveOneIsOpaqueAndBelowBlends) {
+    auto over = solid(10, 10, 0xFFFFFFFF);
+    over->setAlpha(3);
+    auto half = solid(10, 10, 0xFFFFFFFF);
+    half->setPosition(20, 0);
+    half->setAlpha(0.5);
+    root_->addChild(over);
+    root_->addChild(half);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 5, 5, 0xFFFFFFFF, 0);
+    EXPECT_PIXEL_NEAR(out, 25, 5, 0xFF808080, 1);
+}
+
+TEST_F(RenderComposite, ColourTransformsApplyToStraightColour) {
+    struct Case {
+        const char* what;
+        uint32_t source;  // premultiplied
+        ColorTransform transform;
+        uint32_t expected;  // over opaque black
+    } cases[] = {
+        {"red halved", 0xFFFFFFFF, {.redMultiplier = 0.5}, 0xFF80FFFF},
+        {"offsets added and clamped", 0xFF808080, {.redOffset = 200, .blueOffset = -200}, 0xFFFF8000},
+        {"alpha offset shows a transparent picture", 0x00000000, {.redOffset = 255, .alphaOffset = 255}, kRed},
+        {"alpha offset fades an opaque one", 0xFFFFFFFF, {.alphaOffset = -128}, 0xFF7F7F7F},
+        {"half-covered colour is unpremultiplied first", 0x80800000, {.alphaMultiplier = 2}, kRed},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        auto b = solid(10, 10, c.source);
+        b->setX(x);
+        b->setColorTransform(c.transform);
+        root_->addChild(b);
+        x += 12;
+    }
+    Picture out = frame();
+    x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_PIXEL_NEAR(out, x + 5, 5, c.expected, 2);
+        x += 12;
+    }
+}
+
+TEST_F(RenderComposite, BlendModesOverGrey) {
+    struct Case {
+        BlendMode mode;
+        uint32_t source;
+        uint32_t expected;  // over 0xFF808080
+    } cases[] = {
+        {BlendMode::Normal, 0xFFFF0000, 0xFFFF0000},   {BlendMode::Add, 0xFFFF4000, 0xFFFFC080},
+        {BlendMode::Multiply, 0xFFFF0000, 0xFF800000}, {BlendMode::Screen, 0xFFFF0000, 0xFFFF8080},
+        {BlendMode::Lighten, 0xFFFF0000, 0xFFFF8080},  {BlendMode::Darken, 0xFFFF0000, 0xFF800000},
+        {BlendMode::Subtract, 0xFF40FF00, 0xFF400080}, {BlendMode::Difference, 0xFFFF0000, 0xFF7F8080},
+        // Transparent source pixels leave the destination alone in every mode.
+        {BlendMode::Darken, 0x00000000, 0xFF808080},   {BlendMode::Multiply, 0x00000000, 0xFF808080},
+        {BlendMode::Difference, 0x00000000, 0xFF808080},
+    };
+    root_->addChild(solid(kSize, kSize, 0xFF808080));
+    int x = 0;
+    for (const Case& c : cases) {
+        auto b = solid(8, 8, c.source);
+        b->setX(x);
+        b->setBlendMode(c.mode);
+        root_->addChild(b);
+        x += 9;
+    }
+    Picture out = frame();
+    x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        EXPECT_PIXEL_NEAR(out, x + 4, 4, c.expected, 2);
+        x += 9;
+    }
+}
+
+TEST_F(RenderComposite, ContainerAlphaAppliesToTheGroupNotEachChild) {
+    auto group = std::make_shared<Container>();
+    auto a = solid(30, 30, kRed);
+    auto b = solid(30, 30, kRed);
+    b->setPosition(15, 15);
+    group->addChild(a);
+    group->addChild(b);
+    group->setAlpha(0.5);
+    root_->addChild(group);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 5, 5, 0xFF800000, 1);    // one child
+    EXPECT_PIXEL_NEAR(out, 20, 20, 0xFF800000, 1);  // both: still half, not three quarters
+}
+
+TEST_F(RenderComposite, ColourTransformOnASingleChildContainerPassesDown) {
+    auto group = std::make_shared<Container>();
+    group->addChild(solid(10, 10, 0xFFFFFFFF));
+    group->setColorTransform({.greenMultiplier = 0, .blueMultiplier = 0});
+    group->setAlpha(0.5);
+    root_->addChild(group);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 5, 5, 0xFF800000, 1);
+}
+
+TEST_F(RenderComposite, NonNormalBlendOfAContainerBlendsTheGroup) {
+    root_->addChild(solid(kSize, kSize, 0xFF808080));
+    auto group = std::make_shared<Container>();
+    auto a = solid(20, 20, 0xFF400000);
+    auto b = solid(20, 20, 0xFF400000);
+    b->setX(10);
+    group->addChild(a);
+    group->addChild(b);
+    group->setBlendMode(BlendMode::Add);
+    root_->addChild(group);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 15, 5, 0xFFC08080, 2);  // the overlap is added once
+}
+
+TEST_F(RenderComposite, LowQualitySamplesNearestAndBestOrSmoothingBilinear) {
+    auto pic = std::make_shared<Picture>(*Picture::create(2, 1, kBlack));
+    pic->setPixel(1, 0, 0xFFFFFFFF);
+    auto stretched = std::make_shared<Bitmap>(pic);
+    stretched->setScaleX(20);
+    stretched->setScaleY(10);
+    root_->addChild(stretched);
+    auto gray = [](const Picture& p, int x) { return channels(p.pixel(x, 5)).r; };
+
+    Picture nearest = frame();
+    EXPECT_EQ(gray(nearest, 17), 0);
+    EXPECT_EQ(gray(nearest, 22), 255);
+
+    renderer_->setQuality(RenderQuality::Best);
+    Picture best = frame();
+    EXPECT_GT(gray(best, 17), 40);
+    EXPECT_LT(gray(best, 22), 215);
+
+    renderer_->setQuality(RenderQuality::Low);
+    stretched->setSmoothing(true);
+    Picture smoothed = frame();
+    EXPECT_EQ(gray(smoothed, 17), gray(best, 17));
+}
+
+TEST_F(RenderComposite, GlowSurroundsTextOnlyWhenFiltered) {
+    auto text = std::make_shared<TextField>();
+    TextFormat format = text->defaultFormat();
+    format.size = 30;
+    format.color = 0xFFFFFF;
+    text->setDefaultFormat(format);
+    text->setWidth(90);
+    text->setHeight(50);
+    text->setText("MW");
+    text->setPosition(5, 20);
+    root_->addChild(text);
+    auto greenish = [](const Picture& p) {
+        int n = 0;
+        for (uint32_t px : p.pixels()) {
+            Rgba c = channels(px);
+            if (c.g > c.r + 40) ++n;
+        }
+        return n;
+    };
+    Picture plain = frame();
+    ASSERT_EQ(greenish(plain), 0);
+    text->setFilters({GlowFilter{.color = 0x00FF00, .alpha = 1, .blurX = 6, .blurY = 6, .strength = 2}});
+    Picture glowing = frame();
+    EXPECT_GT(greenish(glowing), 100);
+    // The glyphs themselves stay white where they were.
+    for (int i = 0; i < kSize * kSize; ++i) {
+        if (plain.pixels()[i] == 0xFFFFFFFF) {
+            EXPECT_GE(channels(glowing.pixels()[i]).r, 250);
+        }
+    }
+}
+
+TEST_F(RenderComposite, GlowOnAContainerGoesAroundTheGroup) {
+    auto group = std::make_shared<Container>();
+    group->addChild(solid(10, 10, 0xFFFFFFFF));
+    group->setPosition(40, 40);
+    group->setFilters({GlowFilter{.color = 0x00FF00, .alpha = 1, .blurX = 4, .blurY = 4, .strength = 4}});
+    root_->addChild(group);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 45, 45, 0xFFFFFFFF, 0);
+    Rgba beside = channels(out.pixel(38, 45));
+    EXPECT_GT(beside.g, 100);
+    EXPECT_EQ(beside.r, 0);
+    EXPECT_PIXEL_NEAR(out, 30, 45, kBlack, 0);
+}
+
+}  // namespace
+}  // namespace stage::test

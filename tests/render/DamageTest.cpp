@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+
+namespace stage::test {
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+
+bool sameRect(IntRect a, IntRect b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+using RenderDamage = RenderTest;
+
+TEST_F(RenderDamage, UnchangedFrameDrawsNothing) {
+    root_->addChild(solid(10, 10, kWhite));
+    EXPECT_TRUE(renderer_->renderFrame(*root_));
+    EXPECT_FALSE(renderer_->renderFrame(*root_));
+    renderer_->invalidateAll();
+    EXPECT_TRUE(renderer_->renderFrame(*root_));
+    EXPECT_TRUE(sameRect(renderer_->lastDamage(), {0, 0, kSize, kSize}));
+}
+
+// Redrawing a small node touches only its old and new area: a picture painted behind the
+// renderer's back shows its new pixels only inside that area.
+TEST_F(RenderDamage, MovingASmallNodeRedrawsOnlyItsArea) {
+    auto background = std::make_shared<Picture>(*Picture::create(kSize, kSize, kBlack));
+    root_->addChild(std::make_shared<Bitmap>(background));
+    auto dot = solid(10, 10, kRed);
+    dot->setPosition(10, 10);
+    root_->addChild(dot);
+    frame();
+
+    background->fillRect(background->rect(), kWhite);  // not marked: outside the damage it stays black
+    dot->setPosition(20, 10);
+    Picture out = frame();
+    EXPECT_TRUE(sameRect(renderer_->lastDamage(), {10, 10, 20, 10}));
+    EXPECT_PIXEL_NEAR(out, 12, 12, kWhite, 0);  // old place, redrawn with the new background
+    EXPECT_PIXEL_NEAR(out, 25, 15, kRed, 0);
+    EXPECT_PIXEL_NEAR(out, 50, 50, kBlack, 0);  // untouched
+}
+
+TEST_F(RenderDamage, RemovingAChildRedrawsWhereItWas) {
+    auto group = std::make_shared<Container>();
+    root_->addChild(group);
+    auto stays = solid(10, 10, kWhite);
+    auto leaves = solid(10, 10, kRed);
+    leaves->setPosition(50, 50);
+    group->addChild(stays);
+    group->addChild(leaves);
+    frame();
+
+    group->removeChild(leaves.get());
+    Picture out = frame();
+    EXPECT_TRUE(sameRect(renderer_->lastDamage(), {50, 50, 10, 10}));
+    EXPECT_PIXEL_NEAR(out, 55, 55, kBlack, 0);
+    EXPECT_PIXEL_NEAR(out, 5, 5, kWhite, 0);
+}
+
+TEST_F(RenderDamage, ReorderingChildrenRedrawsThem) {
+    auto under = solid(20, 20, kWhite);
+    auto over = solid(20, 20, kRed);
+    root_->addChild(under);
+    root_->addChild(over);
+    Picture before = frame();
+    EXPECT_PIXEL_NEAR(before, 5, 5, kRed, 0);
+    root_->setChildIndex(over.get(), 0);
+    Picture after = frame();
+    EXPECT_PIXEL_NEAR(after, 5, 5, kWhite, 0);
+}
+
+TEST_F(RenderDamage, ShowingAHiddenSubtreeDrawsItsLatestContent) {
+    auto group = std::make_shared<Container>();
+    auto shape = rectShape({0, 0, 10, 10}, kWhite);
+    group->addChild(shape);
+    root_->addChild(group);
+    frame();
+    group->setVisible(false);
+    frame();
+    shape->clear();
+    shape->addRect({0, 0, 10, 10}, solidPaint(kRed));  // rebuilt while hidden
+    frame();
+    group->setVisible(true);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 5, 5, kRed, 0);
+}
+
+TEST_F(RenderDamage, CachedContainerMovesWithoutRedrawAndUpdatesWhenAChildChanges) {
+    auto group = std::make_shared<Container>();
+    auto child = rectShape({0, 0, 10, 10}, kWhite);
+    group->addChild(child);
+    group->addChild(rectShape({10, 0, 10, 10}, kRed));
+    group->setCacheAsBitmap(true);
+    root_->addChild(group);
+    Picture first = frame();
+    EXPECT_PIXEL_NEAR(first, 15, 5, kRed, 0);
+
+    group->setPosition(30, 30);
+    Picture moved = frame();
+    EXPECT_PIXEL_NEAR(moved, 35, 35, kWhite, 0);
+    EXPECT_PIXEL_NEAR(moved, 45, 35, kRed, 0);
+    EXPECT_PIXEL_NEAR(moved, 5, 5, kBlack, 0);
+
+    child->setAlpha(0);
+    Picture changed = frame();
+    EXPECT_PIXEL_NEAR(changed, 35, 35, kBlack, 0);
+    EXPECT_PIXEL_NEAR(changed, 45, 35, kRed, 0);
+}
+
+TEST_F(RenderDamage, RenderToPictureDrawsASubtreeAndLeavesTheStage) {
+    auto group = std::make_shared<Container>();
+    group->addChild(solid(kSize, kSize, kWhite));
+    auto corner = solid(50, 50, kRed);
+    group->addChild(corner);
+    root_->addChild(group);
+    Picture stageBefore = frame();
+
+    Picture thumb = renderer_->renderToPicture(*group, Matrix::scaling(0.25, 0.25), 25, 25, 0xFF0000FF);
+    ASSERT_EQ(thumb.width(), 25);
+    EXPECT_PIXEL_NEAR(thumb, 5, 5, kRed, 0);
+    EXPECT_PIXEL_NEAR(thumb, 20, 20, kWhite, 0);
+
+    Picture stageAfter = renderer_->readStage();
+    EXPECT_TRUE(std::ranges::equal(stageBefore.pixels(), stageAfter.pixels()));
+    EXPECT_FALSE(renderer_->renderFrame(*root_));
+}
+
+}  // namespace
+}  // namespace stage::test
