@@ -1,0 +1,199 @@
+#pragma once
+// The player object: one display container at the stage origin holding every layer of the scene,
+// and the hub of all shared state. The menu, the runtime library, the package reader and the
+// progress store read and write these public fields directly.
+//
+// Sources, by theme, in ZmPlayer/: Fields.cpp (defaults, paths, owned records).
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "file/ZmBackSlot.h"
+#include "file/ZmFile.h"
+#include "file/ZmHotspot.h"
+#include "file/ZmImageLayer.h"
+#include "file/ZmLayer.h"
+#include "file/ZmSelectState.h"
+#include "file/ZmSoundSlot.h"
+#include "file/ZmTextState.h"
+#include "file/ZmVariable.h"
+#include "stage/display/Button.h"
+#include "stage/display/Clip.h"
+#include "stage/display/Container.h"
+#include "stage/picture/Glow.h"
+#include "stage/sys/Folders.h"
+
+class ZmUtill;
+class ZmUI;
+class Croud;
+class SaveFile;
+class MyParticle;
+
+namespace stage {
+class ImageLibrary;
+class Picture;
+class ZipArchive;
+}  // namespace stage
+
+class ZmPlayer : public stage::Container {
+public:
+    // Create with std::make_shared: the player is a display node.
+    explicit ZmPlayer(const stage::Folders& folders);
+    ~ZmPlayer() override;
+
+    // Accessors: each returns the field itself.
+    pugi::xml_document& getXML() { return qvscript; }
+    std::vector<std::shared_ptr<ZmLayer>>& getLayer() { return m_pLayer; }
+    std::shared_ptr<stage::Container>& getView() { return m_pView; }
+    std::vector<std::shared_ptr<stage::Picture>>& getMask() { return m_pMask; }
+    std::shared_ptr<stage::Container>& getResource() { return m_pResource; }
+    std::vector<ZmVariable>& getVar() { return m_pVar; }
+    std::string& getFont() { return m_strFont; }
+    std::string& getScene() { return m_strScene; }
+    double& getPage() { return m_iPage; }
+    double& getInst() { return m_iInst; }
+    double& getInstTotal() { return m_iInstTotal; }
+    double& getPageTotal() { return m_iPageTotal; }
+    int64_t& getTextPos() { return m_pText->iPosAction; }
+
+    void setScene(std::string name) { m_strScene = std::move(name); }  // "" starts the jump protocol
+    void setSceneNext(std::string name) { m_strSceneNext = std::move(name); }
+    void setPage(double n) { m_iPage = n; }
+    void setPageNext(double n) { m_iPageNext = n; }
+    void setInst(double n) { m_iInst = n; }
+    // Cancels a pending jump: back to the scene last entered.
+    void resetScene() { m_strScene = m_strSceneNext = m_strSceneTmp; }
+    void resetPage() { m_iPageNext = m_iPage; }
+    // The 0-based page the next scene start begins at: m_iPageNext when it is a page number, else 0
+    // (never set, not a number, negative or infinite).
+    int64_t pageNextStart() const;
+
+    // Constants.
+    int m_iMode = 1;  // device path layout
+    std::string m_strMarket = "google";
+    int m_iXMLVersion = 1;
+    std::string m_strVersion = "1";
+    bool m_bDebug = false;
+
+    // Folders, each ending in "/".
+    std::string m_pMaskPath;
+    std::string m_pSoundPath;
+    std::string m_pBgmPath;   // old media folder
+    std::string m_pSDPath;    // media folder
+    std::string m_pDownPath;  // export folder
+    std::string m_pSavPath;
+
+    // Owned objects and documents.
+    std::shared_ptr<ZmFile> m_pQvn;
+    pugi::xml_document qvscript;
+    pugi::xml_document dbscript;
+    pugi::xml_document txscript;
+    std::shared_ptr<SaveFile> m_pSav;
+    std::shared_ptr<ZmUtill> m_pUtill;
+    std::shared_ptr<ZmUI> m_pUI;
+    std::shared_ptr<Croud> m_pCroud;
+    std::shared_ptr<MyParticle> m_pParticle;
+    std::shared_ptr<stage::ZipArchive> m_pVoiceLib;
+    std::string m_strVoiceScene;
+    std::shared_ptr<stage::ZipArchive> m_pVoiceExtra;
+    std::shared_ptr<stage::ImageLibrary> m_pPakClass;  // the image library once loaded
+
+    // Scene cursor and jump protocol.
+    std::string m_strScene;
+    std::string m_strSceneNext = "intro";
+    std::string m_strSceneTmp;
+    std::string m_strScenePre;
+    double m_iPage = 0;
+    double m_iPageNext = std::numeric_limits<double>::quiet_NaN();
+    double m_iInst = 0;
+    double m_iInstTotal = std::numeric_limits<double>::quiet_NaN();
+    double m_iPageTotal = std::numeric_limits<double>::quiet_NaN();
+    double m_iSceneEffect = std::numeric_limits<double>::quiet_NaN();  // unset
+    bool m_bSceneInit = true;
+    double m_iSceneStep = std::numeric_limits<double>::quiet_NaN();  // unset
+    bool m_bScenePlay = false;
+    int m_iState = 1;  // 1 running, 2 halted
+    bool m_bMulti = true;
+    bool m_bMenuLoad = false;
+    std::string m_strLast;
+    std::vector<pugi::xml_node> m_pList_Background;
+    std::vector<pugi::xml_node> m_pList_Image;
+
+    // Clocks, milliseconds.
+    int64_t m_dNowTime = 0;
+    int64_t m_dFrameTime = 0;
+    int64_t m_dStartTime = 0;
+    int64_t m_dInstTimer = 0;
+
+    // Options.
+    double m_iBody_Speed = 1;
+    double m_iBody_Event = 0;
+    double m_iFX = 0;
+    double m_iLOW = 0;
+    double m_iVolumeB = 0.5;
+    double m_iVolumeF = 1;
+    double m_iVolumeGH = 1;
+    double m_iVolumeYU = 1;
+    double m_iVolumeEX1 = 1;
+    bool m_bSkipRead = true;
+
+    // Layers and display objects.
+    std::vector<std::shared_ptr<ZmLayer>> m_pLayer;  // by depth; null is empty
+    std::shared_ptr<ZmTextState> m_pText;
+    std::shared_ptr<ZmSelectState> m_pSelect;
+    std::shared_ptr<ZmBackSlot> m_pBack_1;
+    std::shared_ptr<ZmBackSlot> m_pBack_2;
+    std::shared_ptr<stage::Container> m_pView;
+    std::shared_ptr<stage::Container> m_pEmoticon;
+    std::shared_ptr<stage::Container> m_pResource;
+    std::vector<std::shared_ptr<stage::Picture>> m_pMask;  // by mask number; null until loaded
+    std::shared_ptr<stage::Clip> m_pFullBack;
+    std::shared_ptr<stage::Button> m_pEvent;
+    double m_iEvent_Type = 0;
+    bool m_bEvent_Pre = false;
+    std::vector<ZmHotspot> m_pEventObject;
+    std::shared_ptr<stage::Clip> m_pSkipMode;
+    std::shared_ptr<stage::Clip> m_pCursor;
+    std::shared_ptr<stage::Clip> m_pLoading;
+    int m_iLoading = 1;
+    stage::GlowFilter m_pMyFilter_Black;
+    stage::GlowFilter m_pMyFilter_White;
+    std::shared_ptr<stage::Clip> m_pDebug;
+    double m_iDebug = -1;
+
+    // Text and font.
+    std::string m_strFont;
+    double m_iDefaultFontsize = 18;
+    double m_iNormalFontsize = 18;
+
+    // Sound and voice.
+    std::shared_ptr<ZmSoundSlot> m_pBGM;
+    std::shared_ptr<ZmSoundSlot> m_pFX;
+    std::shared_ptr<ZmSoundSlot> m_pFXUI;
+    std::shared_ptr<ZmSoundSlot> m_pVoice;
+    bool m_bBgmLoad = false;
+
+    // Variables and backlog.
+    std::vector<ZmVariable> m_pVar;
+    std::vector<std::string> m_pLog;  // oldest first
+
+    // Input.
+    double m_iTouch_Active = 1;
+    double m_iTouch_Mode = 0;
+    double m_iTouch_X = 0;
+    double m_iTouch_Y = 0;
+    int64_t m_iTouch_TimeNow = 0;
+    int64_t m_iTouch_TimePast = 0;
+    bool m_iTouch_Confirm = false;
+    bool m_iTouch_One = false;
+    bool m_bSkipMode = false;
+
+    // Other.
+    bool m_bGCCheck = false;
+    bool m_bActive = true;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// The script runtime library: reads the scenario script for the rest of the engine and keeps the
+// layer table in order. It raises no errors: whatever is missing yields the caller's default.
+//
+// Sources, by theme, in ZmUtill/:
+//   Script.cpp     construction, the script document, scene, page and object lookups
+//   Accessors.cpp  the QV_Get_Inst_* family, QV_Str_To_Number, QV_Color
+//   Layers.cpp     depth table, call base, layer lookups
+//   Activity.cpp   activity queries and the skip target
+//   Reset.cpp      render reset
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "file/ZmInstNode.h"
+#include "file/ZmLayer.h"
+#include "stage/display/Container.h"
+
+class ZmPlayer;
+namespace stage {
+class Picture;
+}
+
+class ZmUtill {
+public:
+    using Text = std::optional<std::string>;  // nothing: the caller's marker of an absent value
+
+    explicit ZmUtill(ZmPlayer* pParent);
+
+    // Script document.
+    void setXML(pugi::xml_document& pXML);
+    pugi::xml_document& script() const { return *qvscript; }
+    // The mask list, fetched from the player on first use (it exists only after load).
+    std::vector<std::shared_ptr<stage::Picture>>& mask();
+
+    // Accessors of a wrapped instruction. Several matching elements give their texts joined in
+    // document order; an empty text (missing or "") gives the default as the caller passed it.
+    Text QV_Get_Inst_Node_String(const ZmInstNode& pNode, const std::string& strAttr, Text strDefault) const;
+    // Also the default for text that is not a number.
+    double QV_Get_Inst_Node_Number(const ZmInstNode& pNode, const std::string& strAttr, double iDefault) const;
+    bool QV_Get_Inst_Sub_Check(const ZmInstNode& pNode, const std::string& strSub) const;
+    Text QV_Get_Inst_Sub_String(const ZmInstNode& pNode, const std::string& strSub, const std::string& strAttr,
+                                Text strDefault) const;
+    // Text that is not a number gives NaN.
+    double QV_Get_Inst_Sub_Number(const ZmInstNode& pNode, const std::string& strSub, const std::string& strAttr,
+                                  double iDefault) const;
+    // "50%" (any last character) gives iDefault * 50 / 100.
+    double QV_Get_Inst_Sub_Persent(const ZmInstNode& pNode, const std::string& strSub,
+                                   const std::string& strAttr, double iDefault) const;
+    // n counts from 1.
+    bool QV_Get_Inst_SubA_Check(const ZmInstNode& pNode, const std::string& strSub, int n) const;
+    Text QV_Get_Inst_SubA_String(const ZmInstNode& pNode, const std::string& strSub, int n,
+                                 const std::string& strAttr, Text strDefault) const;
+    double QV_Get_Inst_SubA_Number(const ZmInstNode& pNode, const std::string& strSub, int n,
+                                   const std::string& strAttr, double iDefault) const;
+    // n >= 1: the grandchildren under the n-th child; n == 0: under every child.
+    Text QV_Get_Inst_SubS_String(const ZmInstNode& pNode, const std::string& strSub, int n,
+                                 const std::string& strSubS, const std::string& strAttr, Text strDefault) const;
+    double QV_Get_Inst_SubS_Number(const ZmInstNode& pNode, const std::string& strSub, int n,
+                                   const std::string& strSubS, const std::string& strAttr, double iDefault) const;
+
+    // Lookups in the current scene (an empty wrapper or false for what is not there).
+    ZmInstNode QV_Get_Inst_Node(double iPage, double iIndex) const;
+    bool QV_Check_Inst(double iPage, const std::string& strName) const;
+    ZmInstNode QV_Get_Object_Node(const std::string& strName) const;
+
+    // The default for "" and for text that is not a number.
+    double QV_Str_To_Number(const std::string& str, double iDefault) const;
+    // Exchanges the blue and red bytes; 0 for a colour that is not a whole number in 0..0xFFFFFFFF.
+    uint32_t QV_Color(double iColor) const;
+
+    // Layer table.
+    int QV_Get_Layer_Depth(const std::string& strName);
+    void QV_Reset_Layer_Depth();
+    int QV_Get_Layer_Max(const std::string& strObject);
+    std::string QV_Get_Layer(const std::string& strName, const std::string& strAttr) const;
+    std::shared_ptr<ZmLayer> QV_Get_Layer_From_ID(const std::string& strID) const;
+
+    bool QV_Render_Active(const std::string& strNode) const;
+    bool QV_Render_Active_Multi(const std::string& strNode) const;
+    bool QV_Render_Active_ID(const std::string& strID) const;
+    bool QV_Check_Now_Active() const;
+    int64_t QV_Check_Page_Active() const;
+    int64_t QV_Check_Page_Active_Check(int64_t iFirst, int64_t iEnd, bool bKnown) const;
+
+    void QV_Render_Reset(bool bRemove, bool bLoad);
+
+    ZmPlayer* m_pParent;
+    pugi::xml_document* qvscript;
+    std::vector<std::shared_ptr<ZmLayer>>& m_pLayer;  // the player's own table
+    std::shared_ptr<stage::Container> m_pView;
+    std::vector<std::shared_ptr<stage::Picture>>* m_pMask = nullptr;
+    std::shared_ptr<stage::Container> m_pResource;
+    int If_Depth = 0;
+    std::vector<std::string> m_pLayer_Depth;
+    std::string m_pLayer_Scene;
+
+private:
+    pugi::xml_node currentScene() const;
+    pugi::xml_node page(double iPage) const;  // by position in the current scene
+    std::vector<pugi::xml_node> topLayers() const;
+};

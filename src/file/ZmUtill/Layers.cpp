@@ -1,0 +1,77 @@
+#include "file/ZmUtill.h"
+
+#include <string_view>
+
+#include "file/ZmPlayer.h"
+
+namespace {
+
+constexpr int kFirstNamedDepth = 10;
+constexpr const char* kFolder = "ID_FOLDER";
+
+bool isFolder(pugi::xml_node layer) { return std::string_view(layer.attribute("name").value()) == kFolder; }
+
+// One above the count of top-level layers, a folder counting as its nested layers.
+int callBase(const std::vector<pugi::xml_node>& top) {
+    int depth = kFirstNamedDepth;
+    for (auto layer : top) {
+        if (!isFolder(layer)) {
+            ++depth;
+            continue;
+        }
+        for ([[maybe_unused]] auto nested : layer.children("layer")) ++depth;
+    }
+    return depth + 1;
+}
+
+}  // namespace
+
+void ZmUtill::QV_Reset_Layer_Depth() {
+    const std::string& scene = m_pParent->getScene();
+    if (scene == m_pLayer_Scene) return;
+    m_pLayer_Scene = scene;
+    if (scene.empty()) return;  // a pending jump keeps the previous scene's names
+
+    // Rebuilt whole: a name of an earlier scene must not keep its old depth.
+    m_pLayer_Depth.assign(kFirstNamedDepth, "");
+    const auto top = topLayers();
+    for (auto layer : top) m_pLayer_Depth.emplace_back(layer.attribute("name").value());
+    // Layers nested in the folder follow the top-level ones, below the call base.
+    const auto base = static_cast<size_t>(callBase(top));
+    for (auto layer : top) {
+        if (!isFolder(layer)) continue;
+        for (auto nested : layer.children("layer"))
+            if (m_pLayer_Depth.size() < base) m_pLayer_Depth.emplace_back(nested.attribute("name").value());
+    }
+}
+
+int ZmUtill::QV_Get_Layer_Depth(const std::string& strName) {
+    QV_Reset_Layer_Depth();
+    for (size_t i = 0; i < m_pLayer_Depth.size(); ++i)
+        if (m_pLayer_Depth[i] == strName) return static_cast<int>(i);
+    return 0;
+}
+
+int ZmUtill::QV_Get_Layer_Max(const std::string& strObject) {
+    for (auto depth = static_cast<size_t>(callBase(topLayers()));; ++depth)
+        if (depth >= m_pLayer.size() || !m_pLayer[depth] || m_pLayer[depth]->strObject == strObject)
+            return static_cast<int>(depth);
+}
+
+std::string ZmUtill::QV_Get_Layer(const std::string& strName, const std::string& strAttr) const {
+    const auto top = topLayers();
+    std::string text;
+    for (auto layer : top)
+        if (strName == layer.attribute("name").value()) text += layer.attribute(strAttr.c_str()).value();
+    if (!text.empty()) return text;
+    for (auto layer : top)
+        for (auto nested : layer.children("layer"))
+            if (strName == nested.attribute("name").value()) text += nested.attribute(strAttr.c_str()).value();
+    return text;
+}
+
+std::shared_ptr<ZmLayer> ZmUtill::QV_Get_Layer_From_ID(const std::string& strID) const {
+    for (const auto& record : m_pLayer)
+        if (record && record->strID == strID) return record;
+    return nullptr;
+}
