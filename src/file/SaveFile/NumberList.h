@@ -1,0 +1,19 @@
+#pragma once
+// Number pieces of the progress files: values joined by "|", each in its shortest decimal text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace savefile {
+
+// Shortest text that reads back as the same value: "0", "3", "0.25"; "NaN" for not-a-number.
+std::string numberText(double value);
+// An optional sign, then decimal digits with an optional fraction and exponent, or "0x" and hex
+// digits; white space around it is ignored and empty text is 0. Anything else is not a number.
+std::optional<double> readNumber(std::string_view text);
+// Pieces between the separators; empty text has none.
+std::vector<std::string_view> split(std::string_view text, std::string_view separator);
+
+}  // namespace savefile
