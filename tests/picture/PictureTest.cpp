@@ -31,7 +31,7 @@ TEST(Picture, EveryWriterBumpsTheRevision) {
     p.copyPixels(src, src.rect(), {0, 0}, false);
     EXPECT_GT(p.revision(), r);
     r = p.revision();
-    p.copyChannel(src, src.rect(), {0, 0}, Channel::Red, Channel::Alpha);
+    p.copyChannel(src, src.rect(), {0, 0}, ColorChannel::Red, ColorChannel::Alpha);
     EXPECT_GT(p.revision(), r);
     r = p.revision();
     p.fillWithPicture(src, Matrix{}, p.rect(), false);
@@ -89,7 +89,7 @@ TEST(Picture, CopyChannelTurnsAGreyMaskIntoAlpha) {
     mask.setPixel(1, 0, 0xFF808080);
     mask.setPixel(2, 0, 0xFFFFFFFF);
     Picture target = make(3, 1, 0xFF00FF00);  // opaque green
-    target.copyChannel(mask, mask.rect(), {0, 0}, Channel::Red, Channel::Alpha);
+    target.copyChannel(mask, mask.rect(), {0, 0}, ColorChannel::Red, ColorChannel::Alpha);
     EXPECT_EQ(target.pixel(0, 0), 0u);
     EXPECT_EQ(target.pixel(1, 0), 0x80008000u);  // alpha 128, green premultiplied
     EXPECT_EQ(target.pixel(2, 0), 0xFF00FF00u);
@@ -98,7 +98,7 @@ TEST(Picture, CopyChannelTurnsAGreyMaskIntoAlpha) {
 TEST(Picture, CopyChannelReadsStraightSourceValues) {
     Picture src = make(1, 1, premultiply(0x40C00000));  // red 192 at alpha 64
     Picture dst = make(1, 1, 0xFF000000);
-    dst.copyChannel(src, src.rect(), {0, 0}, Channel::Red, Channel::Blue);
+    dst.copyChannel(src, src.rect(), {0, 0}, ColorChannel::Red, ColorChannel::Blue);
     EXPECT_NEAR(static_cast<int>(dst.pixel(0, 0) & 0xFF), 192, 2);
     EXPECT_EQ(dst.pixel(0, 0) >> 8, 0xFF0000u);
 }

@@ -69,7 +69,7 @@ TEST_F(RenderMask, GreyscaleMaskWipesWithItsAlphaOffset) {
         ramp.fillRect({x, 0, 1, kSize}, 0xFF000000 | v << 16 | v << 8 | v);
     }
     auto maskPicture = std::make_shared<Picture>(*Picture::create(kSize, kSize, kWhite));
-    maskPicture->copyChannel(ramp, ramp.rect(), {0, 0}, Channel::Red, Channel::Alpha);
+    maskPicture->copyChannel(ramp, ramp.rect(), {0, 0}, ColorChannel::Red, ColorChannel::Alpha);
     auto mask = std::make_shared<Bitmap>(maskPicture);
     auto content = solid(kSize, kSize, 0xFFFF0000);
     content->setMask(mask);

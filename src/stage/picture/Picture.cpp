@@ -28,7 +28,7 @@ uint32_t sourceOver(uint32_t src, uint32_t dst) {
     return out;
 }
 
-int shiftOf(Channel c) { return static_cast<int>(c) * 8; }
+int shiftOf(ColorChannel c) { return static_cast<int>(c) * 8; }
 
 // The source rectangle clipped to both pictures, and where it lands in the destination.
 struct CopySpan {
@@ -130,7 +130,7 @@ void Picture::copyPixels(const Picture& src, IntRect srcRect, IntPoint dst, bool
     touch();
 }
 
-void Picture::copyChannel(const Picture& src, IntRect srcRect, IntPoint dst, Channel from, Channel to) {
+void Picture::copyChannel(const Picture& src, IntRect srcRect, IntPoint dst, ColorChannel from, ColorChannel to) {
     CopySpan span = clipCopy(srcRect, dst, src.rect(), rect());
     if (span.src.empty()) return;
     std::optional<Picture> snapshot;

@@ -13,7 +13,7 @@
 
 namespace stage {
 
-enum class Channel : uint8_t { Blue = 0, Green = 1, Red = 2, Alpha = 3 };
+enum class ColorChannel : uint8_t { Blue = 0, Green = 1, Red = 2, Alpha = 3 };
 
 class Picture {
 public:
@@ -39,7 +39,7 @@ public:
     void copyPixels(const Picture& src, IntRect srcRect, IntPoint dst, bool mergeAlpha);
     // Copies one channel of the source into one channel of this picture, keeping the rest.
     // Works on straight (unpremultiplied) values and premultiplies again afterwards.
-    void copyChannel(const Picture& src, IntRect srcRect, IntPoint dst, Channel from, Channel to);
+    void copyChannel(const Picture& src, IntRect srcRect, IntPoint dst, ColorChannel from, ColorChannel to);
     // Fills a rectangle of this picture with the source transformed by a matrix (source space to
     // this picture's space), repeating the source, nearest sampling unless smooth.
     void fillWithPicture(const Picture& src, const Matrix& matrix, IntRect rect, bool smooth);
