@@ -6,7 +6,11 @@
 
 namespace {
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    std::string text = std::to_string(n);
+    if (text.size() < 2) text.insert(0, 1, '0');
+    return text;
+}
 
 std::vector<std::string> episodes() {
     std::vector<std::string> rows;
