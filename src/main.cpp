@@ -1,7 +1,20 @@
-// The program's entry point; the stage's app layer parses the command line and runs the frame loop.
+// The program's entry point: the command line, then the app layer's runner.
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
-int main() {
-    std::puts("zelmor: the stage is being built");
-    return 0;
+#include "stage/app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    stage::CommandLine commandLine = stage::parseCommandLine(args);
+    if (commandLine.error) {
+        std::fprintf(stderr, "zelmor: %s (see --help)\n", commandLine.error->c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(stage::usageText("zelmor").c_str(), stdout);
+        return 0;
+    }
+    return stage::runProgram(commandLine.options, ZELMOR_RES_DIR);
 }

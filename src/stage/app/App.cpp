@@ -1,0 +1,155 @@
+#include "stage/app/App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "stage/app/SdlInput.h"
+#include "stage/media/AudioVirtual.h"
+#include "stage/picture/Codec.h"
+#include "stage/render/GlContext.h"
+#include "stage/sys/Files.h"
+
+namespace stage {
+namespace {
+
+// Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
+// for the life of the process: apps made one after another (tests) and the exit stay clean.
+void keepGlLibraryLoaded() {
+    static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)loaded;
+}
+
+}  // namespace
+
+std::unique_ptr<App> App::create(AppSettings settings) {
+    std::unique_ptr<App> app(new App(std::move(settings)));
+    if (!app->start()) return nullptr;
+    return app;
+}
+
+App::App(AppSettings settings) : settings_(std::move(settings)) {
+    if (settings_.headless) {
+        auto clock = std::make_unique<VirtualClock>();
+        virtualClock_ = clock.get();
+        clock_ = std::move(clock);
+    } else {
+        clock_ = std::make_unique<RealClock>();
+    }
+    timers_ = std::make_unique<Timers>(*clock_);
+}
+
+App::~App() = default;
+
+bool App::start() {
+    bool window = !settings_.headless;
+    // Headless never touches a display, even when one exists; SDL_VIDEODRIVER still wins.
+    if (!window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    keepGlLibraryLoaded();
+    GlContext::Result gl = GlContext::create("zelmor", Stage::kWidth, Stage::kHeight, window, window);
+    if (!gl.context) {
+        std::fprintf(stderr, "zelmor: no GL context: %s\n", gl.error.c_str());
+        return false;
+    }
+    gl_ = std::move(gl.context);
+    renderer_ = Renderer::create(Stage::kWidth, Stage::kHeight);
+    if (!renderer_) return false;
+    stage_ = std::make_unique<Stage>();
+    if (settings_.headless) {
+        audio_ = std::make_unique<VirtualAudioBackend>(*clock_);
+    } else {
+        audio_ = AudioBackend::createDefault(*clock_);
+        SDL_DisableScreenSaver();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(gl_->window(), &width, &height);
+        input_ = std::make_unique<SdlInput>(width, height, Stage::kWidth, Stage::kHeight);
+    }
+    if (!settings_.headless || settings_.paced) pacer_.emplace();
+    pending_.reserve(16);
+    return true;
+}
+
+void App::deliver(const StageInput& input) {
+    if (input.kind == InputKind::Quit) {
+        quit();
+        return;
+    }
+    deliverToStage(*stage_, input);
+}
+
+void App::setScript(std::vector<TimedInput> events) {
+    script_ = std::move(events);
+    scriptNext_ = 0;
+}
+
+void App::runFrame() {
+    pollWindowEvents();
+    deliverScripted();
+    int64_t now = clock_->nowMs();
+    timers_->fire(now);
+    audio_->poll(now);
+    stage_->frame();
+    drawAndPresent();
+    endFrame();
+}
+
+int64_t App::run(std::optional<int64_t> frameLimit) {
+    int64_t count = 0;
+    while (!quitRequested_ && (!frameLimit || count < *frameLimit)) {
+        runFrame();
+        ++count;
+    }
+    return count;
+}
+
+void App::pollWindowEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // Headless there is no window to speak of; only a quit (a signal) counts.
+        if (!input_) {
+            if (event.type == SDL_QUIT) quit();
+            continue;
+        }
+        input_->translate(event, pending_);
+    }
+    for (const StageInput& input : pending_) deliver(input);
+    pending_.clear();
+}
+
+void App::deliverScripted() {
+    int64_t now = clock_->nowMs();
+    while (scriptNext_ < script_.size() && script_[scriptNext_].ms <= now) {
+        deliver(script_[scriptNext_++].input);
+    }
+}
+
+void App::drawAndPresent() {
+    bool drew = renderer_->renderFrame(*stage_->root());
+    if (drew) {
+        ++stats_.framesDrawn;
+        IntRect damage = renderer_->lastDamage();
+        stats_.damagedPixels += int64_t{damage.width} * damage.height;
+    }
+    if (!input_) return;
+    bool exposed = input_->takeRedraw();
+    if (!drew && !exposed) return;
+    IntPoint drawable = gl_->drawableSize();
+    renderer_->present(drawable.x, drawable.y);
+    gl_->swap();
+    ++stats_.presents;
+}
+
+void App::endFrame() {
+    ++stats_.frames;
+    if (virtualClock_) virtualClock_->advance(step_.next());
+    if (pacer_) pacer_->waitForNextFrame();
+}
+
+Picture App::readStage() { return renderer_->readStage(); }
+
+bool App::saveScreenshot(const std::filesystem::path& file) {
+    std::vector<uint8_t> png = encodePng(readStage());
+    return !png.empty() && files::writeWhole(file, png);
+}
+
+}  // namespace stage

@@ -1,0 +1,105 @@
+#pragma once
+// The application shell around the stage: the window (or, headless, a hidden offscreen context), the
+// renderer, the clock, one-shot timers and the audio device, driven by a 60 frames a second loop.
+//
+// A frame: queued and scripted input is delivered, due timers fire, audio ends are raised, the stage
+// runs its frame (clips advance, the frame handler), then what changed is drawn and, in a window,
+// presented. The real loop sleeps until the next 1/60 s deadline; headless, the virtual clock moves
+// by 1000/60 ms (as whole milliseconds) after every frame and nothing waits unless paced.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "stage/app/FramePacer.h"
+#include "stage/app/FrameStep.h"
+#include "stage/app/InputScript.h"
+#include "stage/app/StageInput.h"
+#include "stage/display/Stage.h"
+#include "stage/media/AudioBackend.h"
+#include "stage/picture/Picture.h"
+#include "stage/render/Renderer.h"
+#include "stage/sys/Clock.h"
+#include "stage/sys/Folders.h"
+#include "stage/sys/Timers.h"
+
+namespace stage {
+
+class GlContext;
+class SdlInput;
+
+struct AppSettings {
+    bool headless = false;
+    bool paced = false;  // headless: still keep to real time
+    Folders folders;
+};
+
+struct FrameStats {
+    int64_t frames = 0;
+    int64_t framesDrawn = 0;
+    int64_t presents = 0;
+    int64_t damagedPixels = 0;  // summed over drawn frames
+};
+
+class App {
+public:
+    // Null (with the reason on stderr) when the window, the GL context or the renderer cannot start.
+    [[nodiscard]] static std::unique_ptr<App> create(AppSettings settings);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    Stage& stage() { return *stage_; }
+    const Clock& clock() const { return *clock_; }
+    Timers& timers() { return *timers_; }
+    AudioBackend& audio() { return *audio_; }
+    Renderer& renderer() { return *renderer_; }
+    const Folders& folders() const { return settings_.folders; }
+    bool headless() const { return settings_.headless; }
+
+    // Ends the loop after the frame in progress.
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Input applied at once (tests); Quit asks the loop to end.
+    void deliver(const StageInput& input);
+    // Input delivered at the start of the first frame at or after its time.
+    void setScript(std::vector<TimedInput> events);
+
+    void runFrame();
+    // Frames until quit() or the limit; returns how many ran.
+    int64_t run(std::optional<int64_t> frameLimit);
+
+    Picture readStage();
+    [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    App(AppSettings settings);
+    bool start();
+    void pollWindowEvents();
+    void deliverScripted();
+    void drawAndPresent();
+    void endFrame();
+
+    AppSettings settings_;
+    std::unique_ptr<GlContext> gl_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Clock> clock_;
+    VirtualClock* virtualClock_ = nullptr;  // the clock itself when headless
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Stage> stage_;
+    std::unique_ptr<SdlInput> input_;
+    std::vector<StageInput> pending_;
+    std::vector<TimedInput> script_;
+    size_t scriptNext_ = 0;
+    FrameStep step_;
+    std::optional<FramePacer> pacer_;
+    FrameStats stats_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace stage

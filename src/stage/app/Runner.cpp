@@ -1,0 +1,59 @@
+#include "stage/app/Runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "stage/app/App.h"
+#include "stage/app/InputScript.h"
+
+namespace stage {
+namespace {
+
+std::filesystem::path programFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return std::filesystem::current_path();
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
+}
+
+void printStats(const FrameStats& s) {
+    double meanDamage = s.framesDrawn > 0 ? static_cast<double>(s.damagedPixels) / s.framesDrawn : 0;
+    double stagePixels = double{Stage::kWidth} * Stage::kHeight;
+    std::fprintf(stderr,
+                 "stats: frames %lld, drawn %lld, presented %lld, mean damaged area %.0f px (%.2f%% of the stage)\n",
+                 static_cast<long long>(s.frames), static_cast<long long>(s.framesDrawn),
+                 static_cast<long long>(s.presents), meanDamage, 100.0 * meanDamage / stagePixels);
+}
+
+}  // namespace
+
+int runProgram(const Options& options, const std::filesystem::path& resourceFolder) {
+    InputScript script;
+    if (options.input) {
+        script = loadInputScript(*options.input);
+        if (script.error) {
+            std::fprintf(stderr, "zelmor: %s: %s\n", options.input->string().c_str(), script.error->c_str());
+            return 2;
+        }
+    }
+    AppSettings settings;
+    settings.headless = options.headless;
+    settings.paced = options.paced;
+    settings.folders = Folders::fromEnvironment("zelmor", options.appDir.value_or(programFolder()),
+                                                options.storageDir, options.documentsDir);
+    auto app = App::create(std::move(settings));
+    if (!app) return 1;
+    app->setScript(std::move(script.events));
+    showDemoScene(*app, options.demoMode, resourceFolder / "clips");
+    app->run(options.frames);
+    if (options.stats) printStats(app->stats());
+    if (options.screenshot && !app->saveScreenshot(*options.screenshot)) {
+        std::fprintf(stderr, "zelmor: cannot write the screenshot %s\n", options.screenshot->string().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace stage

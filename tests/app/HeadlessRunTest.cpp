@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "stage/app/App.h"
+#include "stage/app/DemoScene.h"
+#include "stage/display/TextField.h"
+#include "stage/picture/Codec.h"
+#include "stage/sys/Files.h"
+#include "support/Harness.h"
+
+namespace stage {
+namespace {
+
+const std::filesystem::path kClips = std::filesystem::path(ZELMOR_SOURCE_DIR) / "res" / "clips";
+
+Picture runDemo(std::string_view script, int frames) {
+    AppSettings settings;
+    settings.headless = true;
+    auto app = App::create(settings);
+    EXPECT_TRUE(app);
+    if (!app) return *Picture::create(1, 1);
+    InputScript input = parseInputScript(script);
+    EXPECT_FALSE(input.error);
+    app->setScript(input.events);
+    showDemoScene(*app, DemoMode::Play, kClips);
+    app->run(frames);
+    return app->readStage();
+}
+
+std::string demoText(test::Harness& h) { return static_cast<TextField&>(h.node("DemoText")).text(); }
+
+TEST(HeadlessRun, TheSameInputGivesTheSamePixels) {
+    const char* script = "0 move 640 365\n500 down 640 365\n700 up 640 365\n";
+    Picture first = runDemo(script, 90);
+    Picture second = runDemo(script, 90);
+    ASSERT_EQ(first.width(), Stage::kWidth);
+    ASSERT_EQ(first.height(), Stage::kHeight);
+    EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), second.pixels().begin()));
+    // A run that types longer must differ, or the comparison proves nothing.
+    Picture longer = runDemo(script, 120);
+    EXPECT_FALSE(std::equal(first.pixels().begin(), first.pixels().end(), longer.pixels().begin()));
+}
+
+TEST(HeadlessRun, SixtyFramesTakeOneVirtualSecond) {
+    test::Harness h;
+    EXPECT_EQ(h.nowMs(), 0);
+    h.runFrames(60);
+    EXPECT_EQ(h.nowMs(), 1000);
+    h.runFrames(6);
+    EXPECT_EQ(h.nowMs(), 1100);
+    h.advance(50);
+    EXPECT_EQ(h.nowMs(), 1150);
+}
+
+TEST(HeadlessRun, TimersAndScriptedInputArriveOnTheFirstFrameAtTheirTime) {
+    test::Harness h;
+    int64_t firedAt = -1;
+    h.app().timers().schedule(100, [&] { firedAt = h.nowMs(); });
+    h.app().setScript(parseInputScript("100 down 5 5\n").events);
+    h.runFrames(6);  // t = 0 .. 83
+    EXPECT_EQ(firedAt, -1);
+    EXPECT_FALSE(h.stage().pointerIsDown());
+    h.runFrames(1);  // t = 100
+    EXPECT_EQ(firedAt, 100);
+    EXPECT_TRUE(h.stage().pointerIsDown());
+}
+
+TEST(HeadlessRun, DemoButtonRestartsTheTyping) {
+    test::Harness h;
+    showDemoScene(h.app(), DemoMode::Play, kClips);
+    h.runFrames(3);
+    EXPECT_FALSE(demoText(h).empty());
+    h.advance(3000);
+    std::string full = demoText(h);
+    h.runFrames(10);
+    EXPECT_EQ(demoText(h), full) << "typing stops at the end";
+    h.tap("DemoButton");
+    h.runFrames(1);
+    EXPECT_LT(demoText(h).size(), full.size());
+    h.advance(3000);
+    EXPECT_EQ(demoText(h), full);
+}
+
+TEST(HeadlessRun, AStillPageDrawsNothing) {
+    test::Harness h;
+    showDemoScene(h.app(), DemoMode::Idle, kClips);
+    h.runFrames(2);
+    int64_t drawn = h.app().stats().framesDrawn;
+    h.runFrames(30);
+    EXPECT_EQ(h.app().stats().framesDrawn, drawn);
+}
+
+TEST(HeadlessRun, TypingRedrawsOnlyTheTextBox) {
+    test::Harness h;
+    showDemoScene(h.app(), DemoMode::Typing, kClips);
+    h.runFrames(2);
+    FrameStats before = h.app().stats();
+    h.runFrames(60);
+    FrameStats after = h.app().stats();
+    int64_t frames = after.framesDrawn - before.framesDrawn;
+    ASSERT_GT(frames, 20);
+    double meanArea = static_cast<double>(after.damagedPixels - before.damagedPixels) / frames;
+    EXPECT_LT(meanArea, 0.25 * Stage::kWidth * Stage::kHeight);
+}
+
+TEST(HeadlessRun, WritesTheScreenshotAsPng) {
+    test::Harness h;
+    h.runFrames(1);
+    auto file = h.folder() / "shot.png";
+    ASSERT_TRUE(h.app().saveScreenshot(file));
+    auto bytes = files::readWhole(file);
+    ASSERT_TRUE(bytes);
+    auto picture = decodePng(*bytes);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), Stage::kWidth);
+    EXPECT_EQ(picture->height(), Stage::kHeight);
+}
+
+// The real program: exit codes of its command line and byte-identical screenshots.
+class Program : public testing::Test {
+protected:
+    void SetUp() override {
+        binary_ = std::filesystem::path(ZELMOR_BINARY_DIR) / "zelmor";
+        if (!std::filesystem::exists(binary_)) GTEST_SKIP() << "zelmor is not built";
+        folder_ = std::filesystem::temp_directory_path() / ("zelmor-program-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    int run(const std::string& args) {
+        std::string command = binary_.string() + " " + args + " >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::filesystem::path binary_;
+    std::filesystem::path folder_;
+};
+
+TEST_F(Program, RefusesUnknownFlagsAndBadInput) {
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(run("--no-such-flag"), 2);
+    EXPECT_EQ(run("--headless --frames"), 2);
+    std::ofstream(folder_ / "bad.txt") << "0 tap 1 2\nsoon tap 1 2\n";
+    EXPECT_EQ(run("--headless --frames 2 --input " + (folder_ / "bad.txt").string()), 2);
+}
+
+TEST_F(Program, TheSameInputGivesByteIdenticalScreenshots) {
+    std::ofstream(folder_ / "in.txt") << "# press the button while the text types\n"
+                                         "300 tap 640 365\n400 move 640 365\n";
+    std::string common = "--headless --frames 100 --input " + (folder_ / "in.txt").string() +
+                         " --storage-dir " + folder_.string() + " --documents-dir " + folder_.string();
+    ASSERT_EQ(run(common + " --screenshot " + (folder_ / "a.png").string()), 0);
+    ASSERT_EQ(run(common + " --screenshot " + (folder_ / "b.png").string()), 0);
+    auto a = files::readWhole(folder_ / "a.png");
+    auto b = files::readWhole(folder_ / "b.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(a->empty());
+    EXPECT_EQ(*a, *b);
+}
+
+}  // namespace
+}  // namespace stage
