@@ -10,8 +10,7 @@ namespace savefile {
 
 // Shortest text that reads back as the same value: "0", "3", "0.25"; "NaN" for not-a-number.
 std::string numberText(double value);
-// An optional sign, then decimal digits with an optional fraction and exponent, or "0x" and hex
-// digits; white space around it is ignored and empty text is 0. Anything else is not a number.
+// The script's number rule (zmReadNumber); nothing for text that is not a number.
 std::optional<double> readNumber(std::string_view text);
 // Pieces between the separators; empty text has none.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);
