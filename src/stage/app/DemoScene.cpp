@@ -99,12 +99,18 @@ void place(Container& root, const NodePtr& node, std::string name, Point at) {
     root.addChild(node);
 }
 
-// Keeps the whole stage fading out and in.
+// Keeps the whole stage fading to black and back, under a full-stage cover.
 std::function<void()> fader(Container& root) {
-    return [&root, frame = 0]() mutable {
+    auto cover = std::make_shared<Shape>();
+    cover->setName("DemoCover");
+    cover->addRect({0, 0, Stage::kWidth, Stage::kHeight}, Paint{});
+    cover->setMouseEnabled(false);
+    cover->setAlpha(0);
+    root.addChild(cover);
+    return [cover, frame = 0]() mutable {
         frame = (frame + 1) % (2 * kFadeFrames);
         int distance = frame < kFadeFrames ? frame : 2 * kFadeFrames - frame;
-        root.setAlpha(1.0 - static_cast<double>(distance) / kFadeFrames);
+        cover->setAlpha(static_cast<double>(distance) / kFadeFrames);
     };
 }
 
