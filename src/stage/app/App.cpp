@@ -69,6 +69,8 @@ bool App::start() {
     return true;
 }
 
+void App::keepAwake() { SDL_DisableScreenSaver(); }
+
 void App::deliver(const StageInput& input) {
     if (input.kind == InputKind::Quit) {
         quit();

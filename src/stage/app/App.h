@@ -53,11 +53,15 @@ public:
 
     Stage& stage() { return *stage_; }
     const Clock& clock() const { return *clock_; }
+    Clock& clock() { return *clock_; }
     Timers& timers() { return *timers_; }
     AudioBackend& audio() { return *audio_; }
     Renderer& renderer() { return *renderer_; }
     const Folders& folders() const { return settings_.folders; }
     bool headless() const { return settings_.headless; }
+
+    // Keeps the display from sleeping while the app runs.
+    void keepAwake();
 
     // Ends the loop after the frame in progress.
     void quit() { quitRequested_ = true; }

@@ -62,6 +62,8 @@ const std::vector<Flag>& flags() {
         {"--paced", "", "headless frames keep real time (for measurements)",
          [](Options& o) { o.paced = true; }, {}},
         {"--stats", "", "print frame and redraw figures at exit", [](Options& o) { o.stats = true; }, {}},
+        {"--dump-tree", "", "print the display tree after start-up and exit",
+         [](Options& o) { o.dumpTree = true; }, {}},
         {"--demo-mode", "MODE", "stage demo: play (default), idle, typing (repeats) or fade (repeats)", {},
          setDemoMode},
     };

@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::filesystem::path> documentsDir;
     std::optional<std::string> server;      // resource server address
     DemoMode demoMode = DemoMode::Play;
+    bool dumpTree = false;                  // print the display tree after start-up and exit
 };
 
 struct CommandLine {

@@ -6,6 +6,7 @@
 
 #include "stage/app/App.h"
 #include "stage/app/InputScript.h"
+#include "stage/display/TreeDump.h"
 
 namespace stage {
 namespace {
@@ -29,7 +30,8 @@ void printStats(const FrameStats& s) {
 
 }  // namespace
 
-int runProgram(const Options& options, const std::filesystem::path& resourceFolder) {
+int runProgram(const Options& options, const std::filesystem::path& resourceFolder,
+               const ShowContent& showContent) {
     InputScript script;
     if (options.input) {
         script = loadInputScript(*options.input);
@@ -46,7 +48,15 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
     auto app = App::create(std::move(settings));
     if (!app) return 1;
     app->setScript(std::move(script.events));
-    showDemoScene(*app, options.demoMode, resourceFolder / "clips");
+    if (showContent) {
+        showContent(*app);
+    } else {
+        showDemoScene(*app, options.demoMode, resourceFolder / "clips");
+    }
+    if (options.dumpTree) {
+        std::fputs(dumpTree(*app->stage().root()).c_str(), stdout);
+        return 0;
+    }
     app->run(options.frames);
     if (options.stats) printStats(app->stats());
     if (options.screenshot && !app->saveScreenshot(*options.screenshot)) {

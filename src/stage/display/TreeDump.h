@@ -1,0 +1,13 @@
+#pragma once
+// A text listing of a display tree for inspection: one node a line, indented two spaces per depth,
+// with its name, kind, position, visibility and alpha.
+
+#include <string>
+
+#include "stage/display/Node.h"
+
+namespace stage {
+
+std::string dumpTree(const Node& root);
+
+}  // namespace stage
