@@ -16,6 +16,7 @@ struct TextFormat {
     bool bold = false;
     double letterSpacing = 0;  // pixels added after every character
     double leading = 0;        // pixels added between lines
+    double lineHeight = 0;     // above 0: the pitch of every line in pixels, leading included
     TextAlign align = TextAlign::Left;
     uint32_t color = 0x000000;  // RGB
     bool operator==(const TextFormat&) const = default;

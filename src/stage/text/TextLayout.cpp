@@ -46,6 +46,7 @@ void applyFont(PangoLayout* layout, const TextFormat& format) {
 void applyAttributes(PangoLayout* layout, const StyledText& text, const TextFormat& format) {
     std::unique_ptr<PangoAttrList, AttrListUnref> attrs(pango_attr_list_new());
     if (format.letterSpacing != 0) pango_attr_list_insert(attrs.get(), pango_attr_letter_spacing_new(toPangoUnits(format.letterSpacing)));
+    if (format.lineHeight > 0) pango_attr_list_insert(attrs.get(), pango_attr_line_height_new_absolute(toPangoUnits(format.lineHeight, 0)));
     for (const ColorSpan& span : text.spans) {
         const size_t end = std::min(span.end, text.text.size());
         if (span.begin >= end) continue;
@@ -91,7 +92,7 @@ private:
         pango_layout_set_text(layout.get(), safe.data(), static_cast<int>(safe.size()));
         applyFont(layout.get(), format);
         applyAttributes(layout.get(), text, format);
-        pango_layout_set_spacing(layout.get(), toPangoUnits(format.leading));
+        pango_layout_set_spacing(layout.get(), format.lineHeight > 0 ? 0 : toPangoUnits(format.leading));
         if (wrapWidth) {
             pango_layout_set_width(layout.get(), toPangoUnits(*wrapWidth, 0));
             pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
