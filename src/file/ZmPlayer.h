@@ -3,9 +3,12 @@
 // and the hub of all shared state. The menu, the runtime library, the package reader and the
 // progress store read and write these public fields directly.
 //
-// Sources, by theme, in ZmPlayer/: Fields.cpp (defaults, paths, owned records).
+// Sources, by theme, in ZmPlayer/: Fields.cpp (defaults, paths, owned records), DisplayTree.cpp
+// (the display tree and the owned objects), Load.cpp (start-up: script, side files, masks, fonts,
+// progress store), Events.cpp (the entry points the platform's events reach).
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "file/ZmHotspot.h"
 #include "file/ZmImageLayer.h"
 #include "file/ZmLayer.h"
+#include "file/ZmMaskLoader.h"
 #include "file/ZmSelectState.h"
 #include "file/ZmSoundSlot.h"
 #include "file/ZmTextState.h"
@@ -35,6 +39,8 @@ class SaveFile;
 class MyParticle;
 
 namespace stage {
+class ClipLibrary;
+class Clock;
 class ImageLibrary;
 class Picture;
 class ZipArchive;
@@ -44,7 +50,36 @@ class ZmPlayer : public stage::Container {
 public:
     // Create with std::make_shared: the player is a display node.
     explicit ZmPlayer(const stage::Folders& folders);
+    // What the full player needs from the platform besides its folders.
+    struct Platform {
+        stage::ClipLibrary& clips;  // the application's clips; outlives the player
+        stage::Clock& clock;
+        std::string server;                             // the resource server's address
+        std::function<void()> quit;                     // ends the application
+        std::function<void(const std::string&)> trace;  // stderr when empty
+    };
+    // Also builds the display tree from the application's clips and creates the downloader and the
+    // menu object.
+    ZmPlayer(const stage::Folders& folders, Platform platform);
     ~ZmPlayer() override;
+
+    // Start-up, once, after construction and before the player is shown.
+    void load(std::shared_ptr<ZmFile> pack);
+    void setFontSize(double size);
+
+    // Entry points of the platform's events and of the display tree's handlers.
+    void update();
+    void _onKeyBack();
+    void _onKeyMenu();
+    void _onAct();
+    void _onDeact();
+    void _onTouchBegin(double stageX, double stageY);
+    void _onTouchMove(double stageX, double stageY);
+    void _onTouchEnd(double stageX, double stageY);
+    void onConfirm();
+    void QV_Select_Click(const std::string& strID);
+
+    void trace(const std::string& line) const;
 
     // Accessors: each returns the field itself.
     pugi::xml_document& getXML() { return qvscript; }
@@ -72,6 +107,10 @@ public:
     // The 0-based page the next scene start begins at: m_iPageNext when it is a page number, else 0
     // (never set, not a number, negative or infinite).
     int64_t pageNextStart() const;
+
+    stage::ClipLibrary* m_pClips = nullptr;  // the application's clips; null without a display tree
+    std::function<void(const std::string&)> m_fnTrace;
+    stage::Folders m_pFolders;  // where the side files lie; set with the display tree
 
     // Constants.
     int m_iMode = 1;  // device path layout
@@ -152,6 +191,7 @@ public:
     std::shared_ptr<stage::Container> m_pEmoticon;
     std::shared_ptr<stage::Container> m_pResource;
     std::vector<std::shared_ptr<stage::Picture>> m_pMask;  // by mask number; null until loaded
+    ZmMaskLoader m_pMaskLoader;
     std::shared_ptr<stage::Clip> m_pFullBack;
     std::shared_ptr<stage::Button> m_pEvent;
     double m_iEvent_Type = 0;

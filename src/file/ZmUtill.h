@@ -8,6 +8,8 @@
 //   Layers.cpp     depth table, call base, layer lookups
 //   Activity.cpp   activity queries and the skip target
 //   Reset.cpp      render reset
+//   Fonts.cpp      font constants
+//   Variables.cpp  the variable table
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +91,13 @@ public:
     int64_t QV_Check_Page_Active_Check(int64_t iFirst, int64_t iEnd, bool bKnown) const;
 
     void QV_Render_Reset(bool bRemove, bool bLoad);
+
+    // Font constants; the font name argument is not looked at.
+    double QV_Font_Size(const std::string& strFont) const;
+    std::string QV_Font_Name(const std::string& strFont) const;
+
+    // Fills the player's variable table from the script's declarations.
+    void QV_Init_Var();
 
     ZmPlayer* m_pParent;
     pugi::xml_document* qvscript;

@@ -1,0 +1,13 @@
+#pragma once
+// The particle layer above the images and below the text box. Filled by the particle issue; until
+// then it is a container that stays switched off.
+
+#include "stage/display/Container.h"
+
+class MyParticle : public stage::Container {
+public:
+    // iType: -1 off, 0 to 3 a preset.
+    explicit MyParticle(int iType) : m_iType(iType) {}
+
+    int m_iType;
+};

@@ -1,0 +1,75 @@
+#include "ZelmorPlayer.h"
+
+#include <iostream>
+
+#include "file/Croud.h"
+#include "stage/app/App.h"
+#include "stage/text/TextLayout.h"
+
+ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
+                           const std::optional<std::string>& server, std::function<void(const std::string&)> trace)
+    : clips_(trace) {
+    setName("ZelmorPlayer");
+    if (!trace) trace = [](const std::string& line) { std::cerr << "zelmor: " << line << '\n'; };
+    app.keepAwake();
+    app.renderer().setQuality(stage::RenderQuality::Low);
+
+    // The application folder's package is the same file as a URL and as a path: one attempt.
+    const stage::Folders& folders = app.folders();
+    const std::filesystem::path inApplication = folders.application / "test.zm";
+    const std::filesystem::path inDocuments = folders.documents / "Zelmor" / "temp" / "test.zm";
+    pFile = std::make_shared<ZmFile>(1);
+    if (!pFile->loadQvn(inApplication.string(), 0) && !pFile->loadQvn(inDocuments.string(), 1)) {
+        trace("no resource package: searched " + inApplication.string() + " (as URL), " +
+              inApplication.string() + " (as path) and " + inDocuments.string());
+        return;
+    }
+
+    stage::registerFontFolder((resourceFolder / "fonts").string());
+    clips_.loadFolder(resourceFolder / "clips");
+    pPlayer = std::make_shared<ZmPlayer>(
+        folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace});
+    pPlayer->setName("ZmPlayer");
+    pPlayer->load(pFile);
+    addChild(pPlayer);
+    wireEvents(app);
+}
+
+bool ZelmorPlayer::hitTestContent(stage::Point local) const {
+    return local.x >= 0 && local.y >= 0 && local.x < stage::Stage::kWidth && local.y < stage::Stage::kHeight;
+}
+
+void ZelmorPlayer::wireEvents(stage::App& app) {
+    std::weak_ptr<ZmPlayer> weak = pPlayer;
+    stage::Stage& stage = app.stage();
+    // The masks load one a frame beside the main loop, so start-up never waits for them.
+    stage.onFrame = [weak] {
+        if (auto player = weak.lock()) {
+            player->m_pMaskLoader.step();
+            player->update();
+        }
+    };
+    // The stage has no default key action to stop: Back never closes the application by itself.
+    stage.onKey = [weak](stage::Key key) {
+        auto player = weak.lock();
+        if (!player) return;
+        if (key == stage::Key::Back) player->_onKeyBack();
+        if (key == stage::Key::Menu) player->_onKeyMenu();
+    };
+    stage.onDeactivate = [weak] {
+        if (auto player = weak.lock()) player->_onDeact();
+    };
+    stage.onActivate = [weak] {
+        if (auto player = weak.lock()) player->_onAct();
+    };
+    // Handlers on the root content run after the object under the pointer has had the event.
+    setHandler(stage::PointerKind::Press, [weak](const stage::PointerEvent& e) {
+        if (auto player = weak.lock()) player->_onTouchBegin(e.stageX, e.stageY);
+    });
+    setHandler(stage::PointerKind::Move, [weak](const stage::PointerEvent& e) {
+        if (auto player = weak.lock()) player->_onTouchMove(e.stageX, e.stageY);
+    });
+    setHandler(stage::PointerKind::Release, [weak](const stage::PointerEvent& e) {
+        if (auto player = weak.lock()) player->_onTouchEnd(e.stageX, e.stageY);
+    });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The entry class: the application's root content. It finds and opens the resource package, creates
+// the player, runs its start-up, shows it and hands the platform's frame, key, activation and
+// pointer events to it. Without a package it stays an empty container that reacts to nothing.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "file/ZmFile.h"
+#include "file/ZmPlayer.h"
+#include "stage/clips/ClipLibrary.h"
+#include "stage/display/Container.h"
+
+namespace stage {
+class App;
+}
+
+class ZelmorPlayer : public stage::Container {
+public:
+    // resourceFolder holds the application's clips/ and fonts/; server is the resource server's
+    // address from the command line, if given. Trace lines go to the sink, or to stderr when it is
+    // empty. Create with std::make_shared and add to the stage's root.
+    ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
+                 const std::optional<std::string>& server = {}, std::function<void(const std::string&)> trace = {});
+
+    // The whole stage, so pointer events reach the player over empty areas too (once wired).
+    bool hitTestContent(stage::Point local) const override;
+
+    std::shared_ptr<ZmFile> pFile;
+    std::shared_ptr<ZmPlayer> pPlayer;  // null when no package opened
+
+private:
+    void wireEvents(stage::App& app);
+
+    stage::ClipLibrary clips_;
+};

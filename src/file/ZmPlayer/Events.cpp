@@ -1,0 +1,14 @@
+// Entry points that the platform's events and the display tree's handlers reach. Input, keys,
+// activation and the choice box are filled by their own issues.
+
+#include "file/ZmPlayer.h"
+
+void ZmPlayer::_onKeyBack() {}
+void ZmPlayer::_onKeyMenu() {}
+void ZmPlayer::_onAct() {}
+void ZmPlayer::_onDeact() {}
+void ZmPlayer::_onTouchBegin(double, double) {}
+void ZmPlayer::_onTouchMove(double, double) {}
+void ZmPlayer::_onTouchEnd(double, double) {}
+void ZmPlayer::onConfirm() {}
+void ZmPlayer::QV_Select_Click(const std::string&) {}

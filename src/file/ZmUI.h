@@ -1,0 +1,29 @@
+#pragma once
+// The menu object: the in-game menu, its panels, notices, gestures and the confirmation dialog.
+// Filled by the menus issue; until then it keeps its clips and shows none of them.
+//
+// Sources in ZmUI/: Setup.cpp (menu and dialog hand-over, settings).
+
+#include <memory>
+
+#include "stage/display/Clip.h"
+
+class ZmPlayer;
+
+class ZmUI {
+public:
+    explicit ZmUI(ZmPlayer* pParent) : m_pParent(pParent) {}
+
+    // Keeps the menu clip, hidden until the first scene starts.
+    void setMenu(std::shared_ptr<stage::Clip> pMenu);
+    // Keeps the dialog clip, centred on the stage and hidden, in mode 0.
+    void setExit(std::shared_ptr<stage::Clip> pExit);
+    void setExitMode(int iMode);
+    // Applies the settings table to the player's options.
+    void setMyData();
+
+    ZmPlayer* m_pParent;
+    std::shared_ptr<stage::Clip> m_pMenu;
+    std::shared_ptr<stage::Clip> m_pExit;
+    int m_iExitMode = 0;
+};

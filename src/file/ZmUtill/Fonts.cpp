@@ -1,0 +1,5 @@
+#include "file/ZmUtill.h"
+
+double ZmUtill::QV_Font_Size(const std::string&) const { return 26; }
+
+std::string ZmUtill::QV_Font_Name(const std::string& strFont) const { return strFont; }
