@@ -32,6 +32,8 @@ public:
     bool loadQvn(const std::string& str, int iMode);
 
     bool checkFile(const std::string& strID) const;
+    // Whether a picture comes from the image library rather than the package.
+    bool getBitmapCheck(const std::string& str) const;
     // Copies the entry's bytes into pData from offset 0; false, with pData untouched, when the entry
     // is missing or its data lies outside the file.
     bool getStream(std::vector<uint8_t>& pData, const std::string& strID) const;

@@ -236,4 +236,25 @@ public:
     // Other.
     bool m_bGCCheck = false;
     bool m_bActive = true;
+
+    // Main loop
+    // Sources: ZmPlayer/Update.cpp (the frame step, the clock, the image library, the memory check),
+    // ZmPlayer/Debug.cpp (the debug variable panel), ZmPlayer/Pending.cpp (entry points whose bodies
+    // come with their own issues).
+    static constexpr int64_t kMemoryLimit = int64_t{190} * 1024 * 1024;  // bytes in use before a collection
+
+    // Samples the frame clock: m_dFrameTime since the last sample, then m_dNowTime.
+    int64_t getNowTime();
+    bool checkImport(const std::string& strID);
+    void completePak(std::shared_ptr<stage::ImageLibrary> pPak);
+    void QV_Set_XML(const std::string& strScene);
+    void QV_Inst_XML();
+    void QV_Render_XML();
+    // The debug variable panel: made when m_bDebug is set; a press acts by its x on the player.
+    void addDebugPanel();
+    void onDebug(double x);
+
+    stage::Clock* m_pClock = nullptr;  // the platform's; set with the display tree
+    bool m_bPakStart = false;          // the image library load has been tried
+    std::function<int64_t()> m_fnMemory;  // bytes in use; the resident set when empty
 };

@@ -20,4 +20,5 @@ struct ZmTextState : ZmLayer {
     std::shared_ptr<stage::TextField> MyText_Line;
     std::shared_ptr<stage::Clip> MyMouse;
     int64_t iPosAction = 0;  // typing position, in code points
+    int iTagWait = 0;        // 1 while a wait tag holds the text
 };

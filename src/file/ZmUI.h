@@ -21,6 +21,9 @@ public:
     void setExitMode(int iMode);
     // Applies the settings table to the player's options.
     void setMyData();
+    // Per-frame steps of the menu animation and of the notice banner.
+    void titleAction();
+    void QV_Notice_Update();
 
     ZmPlayer* m_pParent;
     std::shared_ptr<stage::Clip> m_pMenu;

@@ -99,6 +99,9 @@ public:
     // Fills the player's variable table from the script's declarations.
     void QV_Init_Var();
 
+    // Once per frame while a scene plays: the reserve timers.
+    void QV_Global_Reserve();
+
     ZmPlayer* m_pParent;
     pugi::xml_document* qvscript;
     std::vector<std::shared_ptr<ZmLayer>>& m_pLayer;  // the player's own table

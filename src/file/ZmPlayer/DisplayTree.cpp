@@ -52,6 +52,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     stage::ClipLibrary& clips = platform.clips;
     m_pClips = &clips;
     m_fnTrace = platform.trace;
+    m_pClock = &platform.clock;
     m_pFolders = folders;
 
     backSlot(*m_pBack_1, "MyBack_1");
@@ -164,6 +165,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     m_pEvent->setHandler(stage::PointerKind::Press, [this](const stage::PointerEvent&) { onConfirm(); });
     m_bEvent_Pre = false;
     addChild(m_pEvent);
+    if (m_bDebug) addDebugPanel();
 
     // The menu object with its menu and dialog.
     m_pUI = std::make_shared<ZmUI>(this);

@@ -1,0 +1,32 @@
+// Entry points the main loop already calls whose bodies come with their own issues. Each issue moves
+// its entry out of this file into its own source.
+
+#include "MyParticle.h"
+#include "file/ZmFile.h"
+#include "file/ZmPlayer.h"
+#include "file/ZmUI.h"
+#include "file/ZmUtill.h"
+
+// The scene machine's issue fills this.
+void ZmPlayer::QV_Set_XML(const std::string&) {}
+
+// The instruction executor's issue fills this.
+void ZmPlayer::QV_Inst_XML() {}
+
+// The text box renderer's issue fills this.
+void ZmPlayer::QV_Render_XML() {}
+
+// The reserve timers' issue fills this.
+void ZmUtill::QV_Global_Reserve() {}
+
+// The menus' issue fills this.
+void ZmUI::titleAction() {}
+
+// The notices' issue fills this.
+void ZmUI::QV_Notice_Update() {}
+
+// The particle layer's issue fills this.
+void MyParticle::update(int64_t) {}
+
+// The image catalogue's issue fills this; every picture comes from the image library.
+bool ZmFile::getBitmapCheck(const std::string&) const { return true; }
