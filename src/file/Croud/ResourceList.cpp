@@ -27,7 +27,11 @@ bool Croud::isPlainName(const std::string& name) {
 }
 
 std::string Croud::dayStamp(int year, int month, int day) {
-    return "b" + std::to_string(year) + std::to_string(month) + std::to_string(day);
+    std::string stamp = "b";
+    stamp += std::to_string(year);
+    stamp += std::to_string(month);
+    stamp += std::to_string(day);
+    return stamp;
 }
 
 Croud::ListRead Croud::readList(const std::vector<uint8_t>& bytes) {
