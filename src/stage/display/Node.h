@@ -133,9 +133,6 @@ protected:
     // Whether a pointer may hit this node at all (visible, mouse-enabled, not drawn as a mask).
     bool hittable() const;
 
-    // Called before geometry changes are applied, so subclasses can react (e.g. text reflow).
-    virtual void contentChanged() { markChanged(); }
-
 private:
     friend class Container;
     void markAncestors();

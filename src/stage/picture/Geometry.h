@@ -58,7 +58,6 @@ struct Matrix {
     Matrix inverted() const;  // identity when not invertible
     Rect mapRect(const Rect& r) const;  // bounding box of the mapped corners
     bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
-    bool isTranslation() const { return a == 1 && b == 0 && c == 0 && d == 1; }
 };
 
 }  // namespace stage
