@@ -13,7 +13,10 @@ namespace {
 
 std::filesystem::path programFolder() {
     char* base = SDL_GetBasePath();
-    if (!base) return std::filesystem::current_path();
+    if (!base) {
+        std::error_code ignored;
+        return std::filesystem::current_path(ignored);
+    }
     std::filesystem::path folder(base);
     SDL_free(base);
     return folder;

@@ -12,8 +12,9 @@ namespace {
 
 std::vector<std::filesystem::path> xmlFiles(const std::filesystem::path& folder, std::error_code& ec) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".xml") files.push_back(entry.path());
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind) && it->path().extension() == ".xml") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     return files;

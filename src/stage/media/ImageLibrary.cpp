@@ -69,7 +69,9 @@ const Picture* ImageLibrary::cached(const std::string& name) {
 }
 
 std::optional<Picture> ImageLibrary::decode(const std::string& name) const {
-    std::optional<std::vector<uint8_t>> bytes = archive_.member(members_.at(name));
+    auto member = members_.find(name);
+    std::optional<std::vector<uint8_t>> bytes =
+        member != members_.end() ? archive_.member(member->second) : std::nullopt;
     std::optional<Picture> picture = bytes ? decodeImage(*bytes, kMaxSide) : std::nullopt;
     if (!picture) {
         std::cerr << "image library: " << name << " is not a readable picture of at most " << kMaxSide << " x "
