@@ -1,7 +1,5 @@
 #include "stage/text/Utf8.h"
 
-#include <cstdint>
-#include <optional>
 
 namespace stage {
 namespace {
@@ -54,6 +52,18 @@ std::u32string toCodePoints(std::string_view utf8) {
             out.push_back(kReplacement);
             ++pos;
         }
+    }
+    return out;
+}
+
+std::optional<std::u32string> toCodePointsStrict(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        auto cp = decodeOne(utf8, pos);
+        if (!cp) return std::nullopt;
+        out.push_back(*cp);
     }
     return out;
 }

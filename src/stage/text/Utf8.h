@@ -2,6 +2,7 @@
 // UTF-8 and code points. Text is UTF-8 everywhere; where characters are counted it is converted
 // here. Nothing throws: malformed bytes become U+FFFD (or a stand-in byte where offsets must hold).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace stage {
 
 // Each malformed byte decodes to U+FFFD.
 std::u32string toCodePoints(std::string_view utf8);
+// None when any byte is malformed (overlong forms, surrogates, stray or cut-short sequences).
+std::optional<std::u32string> toCodePointsStrict(std::string_view utf8);
 // Surrogates and values above U+10FFFF are written as U+FFFD.
 std::string toUtf8(std::u32string_view codePoints);
 void appendUtf8(std::string& out, char32_t codePoint);
