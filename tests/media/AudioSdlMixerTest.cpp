@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "AudioTestSupport.h"
 #include "stage/media/Sound.h"
 #include "stage/sys/Files.h"
 #include "support/Mp3Fixture.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 using namespace stage;
 namespace fs = std::filesystem;
@@ -99,7 +100,7 @@ private:
 
 class DiskAudioTest : public testing::Test {
 protected:
-    AudioTempFolder folder_;
+    TempFolder folder_{"audio"};
     const std::vector<uint8_t> tone_ = encodeToneMp3({.seconds = 0.5});
     int runs_ = 0;
     fs::path nextOutput() { return folder_ / ("out" + std::to_string(runs_++) + ".raw"); }

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "AudioTestSupport.h"
 #include "stage/media/AudioVirtual.h"
 #include "support/Mp3Fixture.h"
+#include "support/TempFolder.h"
 
 using namespace stage;
 
@@ -18,7 +18,7 @@ class VirtualSoundTest : public testing::Test {
 protected:
     VirtualClock clock_{10'000};
     VirtualAudioBackend backend_{clock_};
-    AudioTempFolder folder_;
+    TempFolder folder_{"audio"};
     const std::vector<uint8_t> tone_ = encodeToneMp3({.seconds = 0.5});
 
     std::shared_ptr<Sound> toneSound(SoundKind kind = SoundKind::Effect) {

@@ -2,9 +2,6 @@
 // Shared pieces of the network tests: a temporary folder, a media server on 127.0.0.1 in this
 // process, an event recorder and a bounded poll loop.
 
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,30 +18,11 @@
 
 #include "media-server/MediaServer.h"
 #include "stage/net/HttpClient.h"
+#include "support/TempFolder.h"
 
 namespace nettest {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("zelmor-net-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline std::vector<std::uint8_t> randomBytes(std::size_t size, std::uint32_t seed = 7) {
     std::mt19937 random(seed);
@@ -125,7 +103,7 @@ public:
     }
 
 private:
-    TempFolder folder_;
+    TempFolder folder_{"net"};
     fs::path root_;
     std::ostringstream log_;
     std::unique_ptr<mediaserver::MediaServer> server_;

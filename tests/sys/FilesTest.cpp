@@ -6,7 +6,7 @@
 #include <csignal>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace files = stage::files;
 namespace fs = std::filesystem;

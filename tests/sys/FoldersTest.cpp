@@ -2,39 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using stage::Folders;
 
 namespace {
-
-// Sets or clears one environment variable for the life of the object.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // A home folder with its own config folder and no XDG variables from the real environment.
 class FoldersTest : public testing::Test {
@@ -47,9 +25,9 @@ protected:
 
     TempFolder temp_;
     fs::path home_ = temp_.path();
-    EnvironmentVariable homeVariable_{"HOME", home_.string()};
-    EnvironmentVariable dataHome_{"XDG_DATA_HOME", std::nullopt};
-    EnvironmentVariable configHome_{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnvironment homeVariable_{"HOME", home_.string()};
+    ScopedEnvironment dataHome_{"XDG_DATA_HOME", std::nullopt};
+    ScopedEnvironment configHome_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 }  // namespace
@@ -63,10 +41,10 @@ TEST_F(FoldersTest, DefaultsLieUnderHome) {
 
 TEST_F(FoldersTest, XdgDataHomeChoosesStorageUnlessRelative) {
     {
-        EnvironmentVariable data("XDG_DATA_HOME", "/srv/data");
+        ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
         EXPECT_EQ(folders().storage, fs::path("/srv/data/zelmor"));
     }
-    EnvironmentVariable relative("XDG_DATA_HOME", "relative/data");
+    ScopedEnvironment relative("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(folders().storage, home_ / ".local/share/zelmor");
 }
 
@@ -96,7 +74,7 @@ TEST_F(FoldersTest, UserDirsAreReadFromXdgConfigHome) {
     const fs::path config = home_ / "elsewhere";
     fs::create_directories(config);
     std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
-    EnvironmentVariable configHome("XDG_CONFIG_HOME", config.string());
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", config.string());
     EXPECT_EQ(folders().documents, home_ / "Papers");
 }
 

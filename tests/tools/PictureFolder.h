@@ -1,28 +1,21 @@
 #pragma once
 // A temporary folder of small pictures for the image library tests, removed at the end.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "stage/picture/Codec.h"
+#include "support/TempFolder.h"
 
 namespace stage::testing_support {
 
 class PictureFolder {
 public:
-    explicit PictureFolder(const std::string& tag)
-        : root_(std::filesystem::temp_directory_path() /
-                ("zelmor-libpack-" + tag + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(root_);
+    explicit PictureFolder(const std::string& tag) : root_("libpack-" + tag) {
         std::filesystem::create_directories(pictures());
     }
-    ~PictureFolder() { std::filesystem::remove_all(root_); }
-    PictureFolder(const PictureFolder&) = delete;
-    PictureFolder& operator=(const PictureFolder&) = delete;
 
     std::filesystem::path pictures() const { return root_ / "pictures"; }
     std::filesystem::path library() const { return root_ / "out.kqi"; }
@@ -39,7 +32,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    TempFolder root_;
 };
 
 }  // namespace stage::testing_support

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include "file/ZmFormat.h"
 #include "zm-pack/ZmPack.h"
+#include "support/TempFolder.h"
 #include "zm-pack/ZmPackCommand.h"
 
 namespace {
@@ -91,14 +90,6 @@ Bytes pattern(std::size_t size, std::uint8_t seed) {
 
 class ZmPackFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zelmor-zmpack-" + std::to_string(getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path write(const std::string& name, const Bytes& bytes) {
         const fs::path path = folder_ / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -114,7 +105,8 @@ protected:
         return zmpack::runZmPack(args, out, errors_);
     }
 
-    fs::path folder_;
+    TempFolder temp_{"zmpack"};
+    fs::path folder_ = temp_.path();
     std::ostringstream errors_;
 };
 
