@@ -64,11 +64,13 @@ protected:
                                         [this](const std::string& line) { traces.push_back(line); }});
     }
 
-    // Media ready with a good library, then frames until the scene step runs.
+    // Media ready with a good library, then frames until the gate opens. Halted, so the scene
+    // machine stays out of these frames; the rest of the frame step runs as in play.
     void startPlaying() {
         writeLibrary();
         cacheList();
         makePlayer();
+        player->m_iState = 2;
         for (int i = 0; i < 10 && player->m_dNowTime == 0; ++i) frame();
         ASSERT_NE(player->m_dNowTime, 0) << "the gate never opened";
     }

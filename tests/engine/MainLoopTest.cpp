@@ -217,7 +217,6 @@ TEST_F(MainLoopFixture, HeldTouchDoesNotSkipWhileTheSystemMenuIsOpen) {
 // Halted after a scene ran out of pages: the scene step stops, the rest of the frame does not.
 TEST_F(MainLoopFixture, HaltedPlayerStillSamplesTheClockAndSkips) {
     startPlaying();
-    player->m_iState = 2;
     beginHold();
     showCatcher(0);
     frame(2500);
