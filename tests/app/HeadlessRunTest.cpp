@@ -11,6 +11,7 @@
 #include "stage/picture/Codec.h"
 #include "stage/sys/Files.h"
 #include "support/Harness.h"
+#include "support/TempFolder.h"
 
 namespace stage {
 namespace {
@@ -126,12 +127,6 @@ protected:
     void SetUp() override {
         binary_ = std::filesystem::path(ZELMOR_BINARY_DIR) / "zelmor";
         if (!std::filesystem::exists(binary_)) GTEST_SKIP() << "zelmor is not built";
-        folder_ = std::filesystem::temp_directory_path() / ("zelmor-program-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
     int run(const std::string& args) {
         std::string command = binary_.string() + " " + args + " >/dev/null 2>&1";
@@ -139,7 +134,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::filesystem::path binary_;
-    std::filesystem::path folder_;
+    TempFolder temp_{"program"};
+    std::filesystem::path folder_ = temp_.path();
 };
 
 TEST_F(Program, RefusesUnknownFlagsAndBadInput) {

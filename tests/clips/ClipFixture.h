@@ -5,24 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "stage/clips/ClipLibrary.h"
+#include "support/TempFolder.h"
 
 class ClipFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("zelmor-clips-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                   std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     void write(const std::string& name, const std::string& text) {
         std::filesystem::create_directories((folder_ / name).parent_path());
         std::ofstream(folder_ / name, std::ios::binary) << text;
@@ -33,7 +23,8 @@ protected:
         return library_;
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_{"clips"};
+    std::filesystem::path folder_ = temp_.path();
     std::vector<std::string> traces_;
     stage::ClipLibrary library_{[this](const std::string& line) { traces_.push_back(line); }};
 };

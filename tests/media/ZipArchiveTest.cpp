@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "stage/media/ZipArchive.h"
+#include "support/TempFolder.h"
 
 namespace stage {
 namespace {
@@ -22,9 +21,8 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 
 // Writes a stored (uncompressed) archive with libzip into a temporary folder and reads it back.
 std::vector<uint8_t> makeZip(const Members& members) {
-    fs::path dir = fs::temp_directory_path() / ("zelmor-zip-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path path = dir / (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".zip"));
+    const TempFolder dir("zip");
+    fs::path path = dir / "archive.zip";
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     EXPECT_NE(archive, nullptr);
@@ -36,9 +34,7 @@ std::vector<uint8_t> makeZip(const Members& members) {
     }
     EXPECT_EQ(zip_close(archive), 0);
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    fs::remove_all(dir);
-    return bytes;
+    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 ZipArchive::Bytes share(std::vector<uint8_t> bytes) {

@@ -7,6 +7,7 @@
 
 #include "stage/text/FontContext.h"
 #include "stage/text/TextLayout.h"
+#include "support/TempFolder.h"
 
 namespace stage {
 namespace {
@@ -210,8 +211,8 @@ TEST(TextLayout, SurvivesOddInput) {
 }
 
 TEST(Fonts, RegistersTheFontFilesOfAFolder) {
-    const auto folder = std::filesystem::temp_directory_path() / ("zelmor-fonts-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const TempFolder temp("fonts");
+    const std::filesystem::path& folder = temp.path();
     std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / "NanumGothic.TTF",
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder / "readme.txt") << "not a font";
@@ -222,7 +223,6 @@ TEST(Fonts, RegistersTheFontFilesOfAFolder) {
     EXPECT_EQ(embeddedFonts(), std::vector<std::string>{"NanumGothic"});
     EXPECT_EQ(defaultFontFamily(), "NanumGothic");
     EXPECT_EQ(TextLayout{}.unknownGlyphCount(), 0);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
