@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "file/ZmFile.h"
 #include "file/ZmHotspot.h"
 #include "file/ZmImageLayer.h"
+#include "file/ZmInstNode.h"
 #include "file/ZmLayer.h"
 #include "file/ZmMaskLoader.h"
 #include "file/ZmSelectState.h"
@@ -257,4 +259,26 @@ public:
     stage::Clock* m_pClock = nullptr;  // the platform's; set with the display tree
     bool m_bPakStart = false;          // the image library load has been tried
     std::function<int64_t()> m_fnMemory;  // bytes in use; the resident set when empty
+
+    // Text box
+    // Sources: ZmPlayer/TextBox.cpp (set-up of a content instruction), ZmPlayer/Typewriter.cpp (the
+    // renderer's walk and its content branch).
+    void QV_Set_Text(const ZmInstNode& pNode);
+    void QV_Render_Text();
+
+    // Pointer input
+    // Sources: ZmPlayer/Touch.cpp (gestures, the click catcher, hotspots).
+    enum class Gesture : uint8_t { SwipeUp, SwipeDown, SwipeLeft, SwipeRight, Hold, DoubleTap, Tap };
+    // The class of a finished touch: offsets are start minus end, held is its duration, sinceLast the
+    // time since the previous gesture ended.
+    static Gesture touchGesture(double offsetX, double offsetY, int64_t held, int64_t sinceLast);
+    void _onTouchOne();
+    // The id of a hotspot under the pointer; the list turns so that the next scan starts after it.
+    std::optional<std::string> checkEventObject();
+    void deleteEventObject(const std::string& strID);
+    void deleteEventObjectAll();
+    // Closed exactly while the menu's MySystem stands at x 1280.
+    bool systemMenuClosed() const;
+    void onButtonClickID(const std::string& strID, const std::string& strType);
+    double m_iPointer_X = 0, m_iPointer_Y = 0;  // the last pointer position on the stage
 };

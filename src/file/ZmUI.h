@@ -29,4 +29,17 @@ public:
     std::shared_ptr<stage::Clip> m_pMenu;
     std::shared_ptr<stage::Clip> m_pExit;
     int m_iExitMode = 0;
+
+    // Pointer input
+    // Sources: ZmUI/Touch.cpp. One call per accepted touch; offsets are start minus now. Until the
+    // menus decide otherwise every tap and double tap reaches the scene.
+    void _onTouchStart();
+    void _onTouchMove(double offsetX, double offsetY);
+    void _onTouchUp();
+    void _onTouchDn();
+    void _onTouchLeft();
+    void _onTouchRight();
+    void _onTouchDelay();
+    void _onTouchDuble();
+    void _onTouchOne();
 };

@@ -24,6 +24,7 @@
 #include "stage/display/Container.h"
 
 class ZmPlayer;
+struct ZmTextState;
 namespace stage {
 class Picture;
 }
@@ -111,6 +112,17 @@ public:
     int If_Depth = 0;
     std::vector<std::string> m_pLayer_Depth;
     std::string m_pLayer_Scene;
+
+    // Text box
+    // What the text box calls of the tag language and the voices; placeholders in
+    // ZmUtill/TextPending.cpp until their issues land.
+    // Takes the tags out of a text and records them by position on the record.
+    std::string QV_Assemble(const std::string& strText, ZmTextState& pText);
+    // Runs the tags recorded at a position of the typed text, once per position.
+    void QV_ActionTag(const std::string& strTags, int64_t iPos);
+    void QV_Voice_Proc(bool iSub);
+    void QV_Voice_Stop();
+    void QV_Log_Add(const std::string& strHead, const std::string& strText, int iEventLine);
 
 private:
     pugi::xml_node currentScene() const;

@@ -7,8 +7,4 @@ void ZmPlayer::_onKeyBack() {}
 void ZmPlayer::_onKeyMenu() {}
 void ZmPlayer::_onAct() {}
 void ZmPlayer::_onDeact() {}
-void ZmPlayer::_onTouchBegin(double, double) {}
-void ZmPlayer::_onTouchMove(double, double) {}
-void ZmPlayer::_onTouchEnd(double, double) {}
-void ZmPlayer::onConfirm() {}
 void ZmPlayer::QV_Select_Click(const std::string&) {}

@@ -13,9 +13,6 @@ void ZmPlayer::QV_Set_XML(const std::string&) {}
 // The instruction executor's issue fills this.
 void ZmPlayer::QV_Inst_XML() {}
 
-// The text box renderer's issue fills this.
-void ZmPlayer::QV_Render_XML() {}
-
 // The reserve timers' issue fills this.
 void ZmUtill::QV_Global_Reserve() {}
 
