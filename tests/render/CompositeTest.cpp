@@ -222,5 +222,35 @@ TEST_F(RenderComposite, GlowOnAContainerGoesAroundTheGroup) {
     EXPECT_PIXEL_NEAR(out, 30, 45, kBlack, 0);
 }
 
+// An opaque picture over the whole redrawn area hides what is under it, and only then.
+TEST_F(RenderComposite, OnlyAnOpaquePictureOverTheWholeAreaHidesWhatIsUnder) {
+    struct Case {
+        const char* what;
+        double x;
+        double alpha;
+        bool holed;  // one transparent pixel at (50, 50)
+        uint32_t at0, at50;
+    } cases[] = {
+        {"covers", 0, 1, false, kBlue, kBlue},
+        {"shifted by a pixel", 1, 1, false, kRed, kBlue},
+        {"not quite opaque", 0, 0.999, false, kBlue, kBlue},
+        {"with a hole", 0, 1, true, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root_ = std::make_shared<Container>();
+        root_->addChild(solid(kSize, kSize, kRed));
+        auto cover = solid(kSize, kSize, kBlue);
+        if (c.holed) cover->picture()->setPixel(50, 50, 0);
+        cover->setX(c.x);
+        cover->setAlpha(c.alpha);
+        root_->addChild(cover);
+        renderer_->invalidateAll();
+        Picture out = frame();
+        EXPECT_PIXEL_NEAR(out, 0, 10, c.at0, 1);
+        EXPECT_PIXEL_NEAR(out, 50, 50, c.at50, 1);
+    }
+}
+
 }  // namespace
 }  // namespace stage::test

@@ -123,5 +123,59 @@ TEST_F(RenderMask, MaskInTheTreeFollowsItsOwnParent) {
     EXPECT_PIXEL_NEAR(out, 85, 50, kBlack, 0);
 }
 
+// A bitmap mask is sampled from its own texture; wrapped in a container it goes through an alpha
+// target instead. Both must give the same pixels, however the mask is placed and faded (within one
+// level: the direct path rounds the mask's alpha as the target stores it, but blends in one step).
+TEST_F(RenderMask, PictureMaskSampledDirectlyMatchesTheAlphaTarget) {
+    constexpr uint32_t kGround = 0xFF204060;
+    auto contentPicture = std::make_shared<Picture>(*Picture::create(kSize, kSize, 0));
+    auto maskPicture = std::make_shared<Picture>(*Picture::create(60, 40, 0));
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            uint32_t a = static_cast<uint32_t>(128 + (x + y) % 128);
+            uint32_t r = a * static_cast<uint32_t>(x) / kSize, b = a * static_cast<uint32_t>(y) / kSize;
+            contentPicture->setPixel(x, y, a << 24 | r << 16 | b);
+        }
+    }
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            uint32_t a = static_cast<uint32_t>((x * 37 + y * 91) % 256);
+            maskPicture->setPixel(x, y, a << 24 | a << 16 | a << 8 | a);
+        }
+    }
+    auto content = std::make_shared<Bitmap>(contentPicture);
+    content->setPosition(3, -2);
+    root_->addChild(solid(kSize, kSize, kGround));
+    root_->addChild(content);
+    auto mask = std::make_shared<Bitmap>(maskPicture);
+    mask->setPosition(47.3, 12.6);
+    mask->setRotation(30);
+    mask->setScaleX(1.3);
+    mask->setScaleY(-1.1);
+    mask->setAlpha(0.8);
+    mask->setColorTransform({.alphaMultiplier = 1.5, .alphaOffset = -40});
+    auto wrapper = std::make_shared<Container>();
+    for (RenderQuality quality : {RenderQuality::Low, RenderQuality::Best}) {
+        SCOPED_TRACE(static_cast<int>(quality));
+        renderer_->setQuality(quality);
+        if (mask->parent()) wrapper->removeChild(mask.get());
+        content->setMask(mask);
+        Picture direct = frame();
+        wrapper->addChild(mask);
+        content->setMask(wrapper);
+        renderer_->invalidateAll();
+        Picture offscreen = frame();
+        int worst = 0, shown = 0, hidden = 0;
+        for (size_t i = 0; i < direct.pixels().size(); ++i) {
+            Rgba a = channels(direct.pixels()[i]), b = channels(offscreen.pixels()[i]);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            (direct.pixels()[i] == kGround ? hidden : shown) += 1;
+        }
+        EXPECT_LE(worst, 1);
+        EXPECT_GT(shown, 1000);
+        EXPECT_GT(hidden, 1000);
+    }
+}
+
 }  // namespace
 }  // namespace stage::test

@@ -20,6 +20,22 @@ ColorTransform alphaOnly(double alpha) {
     return c;
 }
 
+// A fully opaque pixel stays fully opaque under the transform.
+bool keepsFullAlpha(const ColorTransform& c) { return c.alphaMultiplier + c.alphaOffset / 255 >= 1; }
+
+// A node that draws nothing but its one picture, so it can be sampled as a mask where it is used.
+bool plainPicture(const Node& n) {
+    auto* c = dynamic_cast<const Container*>(&n);
+    return n.contentPicture() && !n.mask() && n.filters().empty() && (!c || c->numChildren() == 0);
+}
+
+bool isAncestorOf(const Node& n, const Node& descendant) {
+    for (const Node* p = descendant.parent(); p; p = p->parent()) {
+        if (p == &n) return true;
+    }
+    return false;
+}
+
 // Nothing shows when no pixel can end up with any alpha.
 bool invisible(const ColorTransform& c) { return std::max(c.alphaMultiplier, 0.0) + c.alphaOffset / 255 <= 0; }
 
@@ -63,15 +79,68 @@ void Compositor::bind(const DrawSurface& s) {
     painter_.setSurface({s.width, s.height, false});
 }
 
-void Compositor::draw(Node& node, const Matrix& parentToSurface, const DrawSurface& surface) {
+void Compositor::draw(Node& node, const Matrix& parentToSurface, const DrawSurface& surface, const Node* cover) {
     bind(surface);
+    hiddenBy_ = cover;
     drawNode(node, parentToSurface, ColorTransform{}, surface, false);
+    hiddenBy_ = nullptr;
+}
+
+const Node* Compositor::opaqueCover(Node& n, const Matrix& parentToSurface, const DrawSurface& s) {
+    if (!n.visible() || n.isMask() || n.mask() || !n.filters().empty() || n.blendMode() != BlendMode::Normal ||
+        n.cacheAsBitmap()) {
+        return nullptr;
+    }
+    Matrix m = parentToSurface * n.localMatrix();
+    ColorTransform own = n.colorTransform().concat(alphaOnly(n.alpha()));
+    if (auto* c = dynamic_cast<Container*>(&n); c && c->numChildren() > 0) {
+        if (!own.isIdentity()) return nullptr;
+        for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) {
+            if (const Node* found = opaqueCover(**it, m, s)) return found;
+        }
+    }
+    const Picture* pic = n.contentPicture();
+    if (!pic || !keepsFullAlpha(own) || m.b != 0 || m.c != 0) return nullptr;
+    Point o = n.contentOrigin();
+    Rect r = m.mapRect({o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())});
+    const IntRect& clip = s.scissor;
+    bool covers = r.x <= clip.x && r.y <= clip.y && r.right() >= clip.right() && r.bottom() >= clip.bottom();
+    return covers && opaqueContent(slotOf(n, owner_), *pic) ? &n : nullptr;
+}
+
+const GlTexture& Compositor::contentTexture(Node& n, const Picture& pic) {
+    NodeSlot& slot = slotOf(n, owner_);
+    if (slot.contentStale || slot.contentKey != keyOf(pic)) {
+        slot.content.upload(pic);
+        slot.contentKey = keyOf(pic);
+        slot.contentStale = false;
+    }
+    return slot.content.texture;
+}
+
+MaskSource Compositor::pictureMask(Node& mask, const Matrix& maskParentToSurface) {
+    const Picture& pic = *mask.contentPicture();
+    Point o = mask.contentOrigin();
+    Matrix place = maskParentToSurface * mask.localMatrix() *
+                   Matrix{static_cast<double>(pic.width()), 0, 0, static_cast<double>(pic.height()), o.x, o.y};
+    ColorTransform c = mask.colorTransform().concat(alphaOnly(mask.alpha()));
+    MaskSource source{.picture = contentTexture(mask, pic).get(),
+                      .surfaceToPicture = place.inverted(),
+                      .smooth = smooth_ || mask.smoothing(),
+                      .alphaMultiplier = c.alphaMultiplier,
+                      .alphaOffset = c.alphaOffset};
+    // A mask flattened to a line covers nothing.
+    if (!place.invertible()) source.alphaMultiplier = source.alphaOffset = 0;
+    return source;
 }
 
 void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTransform& inherited,
                           const DrawSurface& s, bool asMask) {
     if (!asMask && (!n.visible() || n.isMask())) return;
-    if (s.cull && s.fromStage.mapRect(slotOf(n, owner_).drawnBounds).intersect(toRect(s.scissor)).empty()) return;
+    bool cover = &n == hiddenBy_;
+    if (cover) hiddenBy_ = nullptr;
+    if (hiddenBy_ && !isAncestorOf(n, *hiddenBy_)) return;
+    if (!cover && s.cull && s.fromStage.mapRect(slotOf(n, owner_).drawnBounds).intersect(toRect(s.scissor)).empty()) return;
     Matrix m = parentToSurface * n.localMatrix();
     ColorTransform color = n.colorTransform().concat(alphaOnly(n.alpha())).concat(inherited);
     if (invisible(color)) return;
@@ -91,13 +160,20 @@ void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTra
         glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
         return;
     }
+    if (plainPicture(*n.mask())) {
+        MaskSource source = pictureMask(*n.mask(), maskParent);
+        drawBody(n, m, color, &source, s);
+        return;
+    }
     std::unique_ptr<Target> mask = drawMask(n, m, maskParent, s);
     if (!mask) return;
-    drawBody(n, m, color, mask.get(), s);
+    MaskSource source;
+    source.target = mask.get();
+    drawBody(n, m, color, &source, s);
     pool_.release(std::move(mask));
 }
 
-void Compositor::drawBody(Node& n, const Matrix& m, const ColorTransform& color, const Target* mask,
+void Compositor::drawBody(Node& n, const Matrix& m, const ColorTransform& color, const MaskSource* mask,
                           const DrawSurface& s) {
     auto* c = dynamic_cast<Container*>(&n);
     ColorTransform own = n.colorTransform().concat(alphaOnly(n.alpha()));
@@ -113,7 +189,7 @@ void Compositor::drawBody(Node& n, const Matrix& m, const ColorTransform& color,
 }
 
 void Compositor::drawContentAndChildren(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend,
-                                        const Target* mask, const DrawSurface& s) {
+                                        const MaskSource* mask, const DrawSurface& s) {
     drawContent(n, m, color, blend, mask, s);
     if (auto* c = dynamic_cast<Container*>(&n)) {
         for (const NodePtr& child : c->children()) drawNode(*child, m, color, s, false);
@@ -121,9 +197,9 @@ void Compositor::drawContentAndChildren(Node& n, const Matrix& m, const ColorTra
 }
 
 void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend,
-                             const Target* mask, const DrawSurface&) {
+                             const MaskSource* mask, const DrawSurface&) {
     const Picture* pic = n.contentPicture();
-    if (!pic) return;
+    if (!pic || hiddenBy_) return;
     NodeSlot& slot = slotOf(n, owner_);
     Point o = n.contentOrigin();
     QuadDraw q;
@@ -133,13 +209,10 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
     q.blend = blend;
     q.mask = mask;
     if (n.filters().empty()) {
-        if (slot.contentStale || slot.contentKey != keyOf(*pic)) {
-            slot.content.upload(*pic);
-            slot.contentKey = keyOf(*pic);
-            slot.contentStale = false;
-        }
-        q.texture = slot.content.texture.get();
+        q.texture = contentTexture(n, *pic).get();
         q.rect = {o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+        // Over an opaque picture, blending gives the picture itself.
+        q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && opaqueContent(slot, *pic);
     } else {
         if (slot.glowStale || slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
             slot.glow.upload(applyFilters(*pic, n.filters(), slot.glowOffset));
@@ -154,7 +227,7 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
     painter_.draw(q);
 }
 
-void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const Target* mask,
+void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const MaskSource* mask,
                            const DrawSurface& s) {
     IntPoint margin = filterMargin(n.filters());
     // Filters read pixels beyond the clip, so a filtered group is not cut to it.
@@ -195,7 +268,7 @@ void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTr
 }
 
 void Compositor::drawCached(Node& n, Container& c, const Matrix& m, const ColorTransform& color,
-                            const Target* mask, const DrawSurface& s) {
+                            const MaskSource* mask, const DrawSurface& s) {
     NodeSlot& slot = slotOf(n, owner_);
     if (!refreshCache(n, c, slot)) return;
     bind(s);

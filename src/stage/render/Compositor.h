@@ -4,7 +4,9 @@
 // Colour transforms and alpha pass down to a single child; a container draws through an offscreen
 // group when its children must be composited together first (alpha or colour over several, a
 // non-normal blend, a picture mask, filters) or cached (cacheAsBitmap). Masks are scissors when
-// they are plain rectangles, else offscreen alpha targets in the surface's pixel space.
+// they are plain rectangles, sampled directly when they are a plain picture, else offscreen alpha
+// targets in the surface's pixel space. Pictures known to be opaque are drawn without blending, and
+// on the stage nothing is drawn under an opaque picture that covers the whole redrawn area.
 
 #include <memory>
 
@@ -33,32 +35,38 @@ public:
         : painter_(painter), pool_(pool), owner_(std::move(owner)) {}
 
     void setSmooth(bool smooth) { smooth_ = smooth; }
-    // Binds the surface and draws the node (placed by `parentToSurface`) onto it.
-    void draw(Node& node, const Matrix& parentToSurface, const DrawSurface& surface);
+    // Binds the surface and draws the node (placed by `parentToSurface`) onto it; with a `cover`
+    // (from opaqueCover), only that node and what comes after it.
+    void draw(Node& node, const Matrix& parentToSurface, const DrawSurface& surface, const Node* cover = nullptr);
+    // The topmost node in the subtree whose opaque picture hides the surface's whole clip, if any.
+    const Node* opaqueCover(Node& node, const Matrix& parentToSurface, const DrawSurface& surface);
     void bind(const DrawSurface& s);
 
 private:
     void drawNode(Node& n, const Matrix& parentToSurface, const ColorTransform& inherited, const DrawSurface& s,
                   bool asMask);
-    void drawBody(Node& n, const Matrix& m, const ColorTransform& color, const Target* mask,
+    void drawBody(Node& n, const Matrix& m, const ColorTransform& color, const MaskSource* mask,
                   const DrawSurface& s);
     void drawContentAndChildren(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend,
-                                const Target* mask, const DrawSurface& s);
-    void drawContent(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend, const Target* mask,
+                                const MaskSource* mask, const DrawSurface& s);
+    void drawContent(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend, const MaskSource* mask,
                      const DrawSurface& s);
-    void drawGroup(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const Target* mask,
+    void drawGroup(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const MaskSource* mask,
                    const DrawSurface& s);
-    void drawCached(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const Target* mask,
+    void drawCached(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const MaskSource* mask,
                     const DrawSurface& s);
     bool refreshCache(Node& n, Container& c, NodeSlot& slot);
     std::unique_ptr<Target> drawMask(Node& user, const Matrix& userToSurface, const Matrix& maskParentToSurface,
                                      const DrawSurface& s);
+    MaskSource pictureMask(Node& mask, const Matrix& maskParentToSurface);
+    const GlTexture& contentTexture(Node& n, const Picture& pic);
     Matrix maskParentToSurface(const Node& user, const Matrix& parentToSurface, const DrawSurface& s) const;
 
     Painter& painter_;
     TargetPool& pool_;
     SlotOwner owner_;
     bool smooth_ = false;
+    const Node* hiddenBy_ = nullptr;  // while set, only it and its ancestors are drawn
 };
 
 }  // namespace stage

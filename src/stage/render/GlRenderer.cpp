@@ -85,9 +85,10 @@ bool GlRenderer::renderFrame(Node& root) {
     lastDamage_ = damage;
     if (damage.empty()) return false;
     DrawSurface surface = stageSurface(damage);
+    const Node* cover = compositor_.opaqueCover(root, Matrix{}, surface);
     compositor_.bind(surface);
-    clearTo(kStageBackground);
-    compositor_.draw(root, Matrix{}, surface);
+    if (!cover) clearTo(kStageBackground);
+    compositor_.draw(root, Matrix{}, surface, cover);
     return true;
 }
 

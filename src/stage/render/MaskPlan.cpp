@@ -15,20 +15,6 @@ bool onWholePixels(const Rect& r) {
     return whole(r.x) && whole(r.y) && whole(r.right()) && whole(r.bottom());
 }
 
-bool fullyOpaque(const Picture& p) {
-    return std::ranges::all_of(p.pixels(), [](uint32_t px) { return (px >> 24) == 0xFF; });
-}
-
-bool contentIsOpaque(Node& mask, const Picture& pic, const SlotOwner& owner) {
-    NodeSlot& slot = slotOf(mask, owner);
-    if (slot.opaqueStale || slot.opaqueKey != keyOf(pic)) {
-        slot.opaque = fullyOpaque(pic);
-        slot.opaqueKey = keyOf(pic);
-        slot.opaqueStale = false;
-    }
-    return slot.opaque;
-}
-
 // Whether the mask's colour transform and alpha leave a fully opaque pixel fully opaque.
 bool keepsFullAlpha(const Node& mask) {
     double alpha = std::clamp(mask.alpha(), 0.0, 1.0);
@@ -47,7 +33,7 @@ bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner) {
     Rect bounds = mask.localBounds();
     bool exact = content.x == bounds.x && content.y == bounds.y && content.width == bounds.width &&
                  content.height == bounds.height;
-    return exact && onWholePixels(m.mapRect(content)) && contentIsOpaque(mask, *pic, owner);
+    return exact && onWholePixels(m.mapRect(content)) && opaqueContent(slotOf(mask, owner), *pic);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "stage/render/NodeSlot.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "stage/render/PixelTransfer.h"
@@ -39,6 +40,15 @@ NodeSlot& slotOf(Node& node, const std::shared_ptr<const void>& owner) {
     if (slot && slot->owner.lock() == owner) return *slot;
     node.renderSlot = std::make_unique<NodeSlot>(owner);
     return static_cast<NodeSlot&>(*node.renderSlot);
+}
+
+bool opaqueContent(NodeSlot& slot, const Picture& picture) {
+    if (slot.opaqueStale || slot.opaqueKey != keyOf(picture)) {
+        slot.opaque = std::ranges::all_of(picture.pixels(), [](uint32_t px) { return (px >> 24) == 0xFF; });
+        slot.opaqueKey = keyOf(picture);
+        slot.opaqueStale = false;
+    }
+    return slot.opaque;
 }
 
 Picture applyFilters(const Picture& source, const std::vector<GlowFilter>& filters, IntPoint& offset) {

@@ -95,6 +95,9 @@ struct NodeSlot : RenderSlot {
 // The node's slot of this owner, made (or remade, when another renderer made it) on first use.
 NodeSlot& slotOf(Node& node, const std::shared_ptr<const void>& owner);
 
+// Whether every pixel of the picture the slot's node draws is fully opaque (kept until it changes).
+bool opaqueContent(NodeSlot& slot, const Picture& picture);
+
 // The picture with every filter applied in turn; `offset` receives how far it grew left and up.
 Picture applyFilters(const Picture& source, const std::vector<GlowFilter>& filters, IntPoint& offset);
 // How far the filters reach beyond the content on each side.

@@ -28,15 +28,19 @@ OutputMode outputFor(BlendMode mode) {
 
 bool readsDestination(OutputMode m) { return m == OutputMode::Multiply || m == OutputMode::Difference; }
 
-// Column-major 3x3 of: surface pixels -> normalised device coordinates, after `m`.
+// The matrix as a column-major 3x3.
+std::array<float, 9> columns(const Matrix& t) {
+    return {static_cast<float>(t.a),  static_cast<float>(t.b),  0.f,
+            static_cast<float>(t.c),  static_cast<float>(t.d),  0.f,
+            static_cast<float>(t.tx), static_cast<float>(t.ty), 1.f};
+}
+
+// Surface pixels -> normalised device coordinates, after `m`.
 std::array<float, 9> toNdc(const Matrix& m, const Surface& s) {
     double sy = s.flipY ? -2.0 / s.height : 2.0 / s.height;
     double oy = s.flipY ? 1.0 : -1.0;
     Matrix ndc{2.0 / s.width, 0, 0, sy, -1.0, oy};
-    Matrix t = ndc * m;
-    return {static_cast<float>(t.a),  static_cast<float>(t.b),  0.f,
-            static_cast<float>(t.c),  static_cast<float>(t.d),  0.f,
-            static_cast<float>(t.tx), static_cast<float>(t.ty), 1.f};
+    return columns(ndc * m);
 }
 
 }  // namespace
@@ -100,7 +104,8 @@ void Painter::copyDestination(IntRect area) {
 
 void Painter::draw(const QuadDraw& q) {
     if (q.rect.empty() || surface_.width <= 0 || surface_.height <= 0) return;
-    ProgramKey key{colorModeFor(q.color), q.mask != nullptr, q.opaqueCopy ? OutputMode::Plain : outputFor(q.blend)};
+    MaskMode maskMode = !q.mask ? MaskMode::None : q.mask->target ? MaskMode::Target : MaskMode::Picture;
+    ProgramKey key{colorModeFor(q.color), maskMode, q.opaqueCopy ? OutputMode::Plain : outputFor(q.blend)};
     if (readsDestination(key.output)) {
         IntRect area = q.toSurface.mapRect(q.rect).intersect({0, 0, 1 << 20, 1 << 20}).roundOut();
         area = area.intersect({0, 0, surface_.width, surface_.height});
@@ -118,11 +123,20 @@ void Painter::draw(const QuadDraw& q) {
                 static_cast<float>(c.blueMultiplier), static_cast<float>(c.alphaMultiplier));
     glUniform4f(p.off, static_cast<float>(c.redOffset / 255), static_cast<float>(c.greenOffset / 255),
                 static_cast<float>(c.blueOffset / 255), static_cast<float>(c.alphaOffset / 255));
-    if (q.mask) {
+    if (maskMode == MaskMode::Target) {
+        const Target& t = *q.mask->target;
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, q.mask->texture.get());
+        glBindTexture(GL_TEXTURE_2D, t.texture.get());
         glBindSampler(1, nearest_.get());
-        glUniform2f(p.maskScale, 1.f / static_cast<float>(q.mask->width), 1.f / static_cast<float>(q.mask->height));
+        glUniform2f(p.maskScale, 1.f / static_cast<float>(t.width), 1.f / static_cast<float>(t.height));
+    } else if (maskMode == MaskMode::Picture) {
+        const MaskSource& k = *q.mask;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, k.picture);
+        glBindSampler(1, k.smooth ? linear_.get() : nearest_.get());
+        std::array<float, 9> fromSurface = columns(k.surfaceToPicture);
+        glUniformMatrix3fv(p.maskFromSurface, 1, GL_FALSE, fromSurface.data());
+        glUniform2f(p.maskAlpha, static_cast<float>(k.alphaMultiplier), static_cast<float>(k.alphaOffset / 255));
     }
     if (readsDestination(key.output)) {
         glBindSampler(2, nearest_.get());

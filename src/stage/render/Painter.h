@@ -21,6 +21,17 @@ struct Surface {
     bool flipY = false;  // the default framebuffer, whose row 0 is the bottom
 };
 
+// What a draw is multiplied by: the alpha of a target in the surface's pixel space, or of a picture
+// placed on the surface with its own alpha transform.
+struct MaskSource {
+    const Target* target = nullptr;
+    GLuint picture = 0;
+    Matrix surfaceToPicture;  // surface pixels to the picture's unit square
+    bool smooth = false;
+    double alphaMultiplier = 1;
+    double alphaOffset = 0;  // 0..255 scale
+};
+
 struct QuadDraw {
     GLuint texture = 0;
     Rect rect;                 // the quad in source space; the texture spans it
@@ -29,7 +40,7 @@ struct QuadDraw {
     bool smooth = false;
     ColorTransform color;
     BlendMode blend = BlendMode::Normal;
-    const Target* mask = nullptr;  // a target in the surface's pixel space, multiplied by its alpha
+    const MaskSource* mask = nullptr;
     bool opaqueCopy = false;       // replaces the destination (no blending)
 };
 

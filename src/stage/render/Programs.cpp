@@ -28,6 +28,8 @@ uniform vec4 u_mul;
 uniform vec4 u_off;
 uniform vec2 u_maskScale;
 uniform vec2 u_dstScale;
+uniform mat3 u_maskFromSurface;
+uniform vec2 u_maskAlpha;
 out vec4 o_color;
 void main() {
     vec4 c = texture(u_tex, v_uv);
@@ -38,8 +40,13 @@ void main() {
 #else
     c *= u_mul.a;
 #endif
-#if MASK
+#if MASK == 1
     c *= texture(u_mask, gl_FragCoord.xy * u_maskScale).a;
+#elif MASK == 2
+    vec2 muv = (u_maskFromSurface * vec3(gl_FragCoord.xy, 1.0)).xy;
+    float inside = all(greaterThanEqual(muv, vec2(0.0))) && all(lessThan(muv, vec2(1.0))) ? 1.0 : 0.0;
+    float ma = clamp(texture(u_mask, muv).a * u_maskAlpha.x + u_maskAlpha.y, 0.0, 1.0);
+    c *= inside * floor(ma * 255.0 + 0.5) * (1.0 / 255.0);
 #endif
 #if OUTPUT == 1 || OUTPUT == 2
     vec4 d = texture(u_dst, gl_FragCoord.xy * u_dstScale);
@@ -73,7 +80,7 @@ GlShader compile(GLenum kind, const std::string& source, std::string& error) {
 
 std::string fragmentSource(ProgramKey key) {
     return "#version 300 es\n#define FULL_COLOR " + std::to_string(key.color == ColorMode::Full ? 1 : 0) +
-           "\n#define MASK " + std::to_string(key.mask ? 1 : 0) + "\n#define OUTPUT " +
+           "\n#define MASK " + std::to_string(static_cast<int>(key.mask)) + "\n#define OUTPUT " +
            std::to_string(static_cast<int>(key.output)) + "\n" + kFragment;
 }
 
@@ -99,6 +106,8 @@ std::optional<Program> link(ProgramKey key, std::string& error) {
     p.off = glGetUniformLocation(id, "u_off");
     p.maskScale = glGetUniformLocation(id, "u_maskScale");
     p.dstScale = glGetUniformLocation(id, "u_dstScale");
+    p.maskFromSurface = glGetUniformLocation(id, "u_maskFromSurface");
+    p.maskAlpha = glGetUniformLocation(id, "u_maskAlpha");
     glUseProgram(id);
     glUniform1i(glGetUniformLocation(id, "u_tex"), 0);
     glUniform1i(glGetUniformLocation(id, "u_mask"), 1);
@@ -109,13 +118,13 @@ std::optional<Program> link(ProgramKey key, std::string& error) {
 }  // namespace
 
 size_t Programs::index(ProgramKey key) {
-    return (static_cast<size_t>(key.color) * 2 + (key.mask ? 1 : 0)) * 4 + static_cast<size_t>(key.output);
+    return (static_cast<size_t>(key.color) * 3 + static_cast<size_t>(key.mask)) * 4 + static_cast<size_t>(key.output);
 }
 
 std::optional<Programs> Programs::create(std::string& error) {
     Programs programs;
     for (ColorMode color : {ColorMode::AlphaOnly, ColorMode::Full}) {
-        for (bool mask : {false, true}) {
+        for (MaskMode mask : {MaskMode::None, MaskMode::Target, MaskMode::Picture}) {
             for (OutputMode output :
                  {OutputMode::Plain, OutputMode::Multiply, OutputMode::Difference, OutputMode::OverWhite}) {
                 ProgramKey key{color, mask, output};

@@ -5,7 +5,9 @@
 // Every program draws a textured quad of premultiplied colour. Features:
 //   colour:  AlphaOnly scales by one factor (exact on premultiplied colour); Full unpremultiplies,
 //            applies multipliers and offsets, clamps and premultiplies again.
-//   mask:    multiplies by the alpha of a mask target sampled at the same target pixel.
+//   mask:    multiplies by the alpha of a mask target sampled at the same target pixel, or of a
+//            mask picture placed on the surface (its alpha transform applied and rounded to 8 bits,
+//            as a mask target would store it; transparent outside the picture).
 //   output:  Plain; Multiply and Difference blend with a copy of the destination themselves;
 //            OverWhite composites the source over white first, so a MIN blend leaves the
 //            destination where the source is transparent (darken).
@@ -19,17 +21,18 @@
 namespace stage {
 
 enum class ColorMode : uint8_t { AlphaOnly, Full };
+enum class MaskMode : uint8_t { None, Target, Picture };
 enum class OutputMode : uint8_t { Plain, Multiply, Difference, OverWhite };
 
 struct ProgramKey {
     ColorMode color = ColorMode::AlphaOnly;
-    bool mask = false;
+    MaskMode mask = MaskMode::None;
     OutputMode output = OutputMode::Plain;
 };
 
 struct Program {
     GlProgram id;
-    GLint toNdc = -1, uvScale = -1, mul = -1, off = -1, maskScale = -1, dstScale = -1;
+    GLint toNdc = -1, uvScale = -1, mul = -1, off = -1, maskScale = -1, dstScale = -1, maskFromSurface = -1, maskAlpha = -1;
 };
 
 class Programs {
@@ -39,7 +42,7 @@ public:
     const Program& get(ProgramKey key) const { return table_[index(key)]; }
 
 private:
-    static constexpr size_t kCount = 2 * 2 * 4;
+    static constexpr size_t kCount = 2 * 3 * 4;
     static size_t index(ProgramKey key);
     std::array<Program, kCount> table_;
 };
