@@ -39,8 +39,8 @@ TEST(DemoMake, Mp3sStartWithFrameSyncAndCarryNoId3Tag) {
 }
 
 TEST(DemoMake, MusicIsStereoWholeBarsAndUnclipped) {
-    const MusicSpec spec{10, "G", false, 120, "piano", "I IV V I", 4};
-    const Audio music = composeMusic(spec);
+    const MusicParams params{10, "G", false, 120, "piano", "I IV V I", 4};
+    const Audio music = composeMusic(params);
     EXPECT_EQ(music.channels, 2);
     EXPECT_EQ(music.rate, 44100);
     EXPECT_EQ(music.frames(), 5u * 88200u);  // 10 s at 2 s a bar is 5 bars

@@ -105,14 +105,14 @@ double pitchOr(double pitch, double fallback) { return pitch > 0 ? pitch : fallb
 
 }  // namespace
 
-Audio synthesiseEffect(const EffectSpec& spec) {
-    if (spec.kind == "click") return click(pitchOr(spec.pitch, 2200), spec.seed);
-    if (spec.kind == "chime") return chime(pitchOr(spec.pitch, 880));
-    if (spec.kind == "knock") return knock(pitchOr(spec.pitch, 110), spec.seed);
-    if (spec.kind == "whoosh") return whoosh(spec.seed);
-    if (spec.kind == "pop") return pop(pitchOr(spec.pitch, 600));
-    if (spec.kind == "bell") return bell(pitchOr(spec.pitch, 660));
-    throw std::invalid_argument("unknown effect kind " + spec.kind);
+Audio synthesiseEffect(const EffectParams& params) {
+    if (params.kind == "click") return click(pitchOr(params.pitch, 2200), params.seed);
+    if (params.kind == "chime") return chime(pitchOr(params.pitch, 880));
+    if (params.kind == "knock") return knock(pitchOr(params.pitch, 110), params.seed);
+    if (params.kind == "whoosh") return whoosh(params.seed);
+    if (params.kind == "pop") return pop(pitchOr(params.pitch, 600));
+    if (params.kind == "bell") return bell(pitchOr(params.pitch, 660));
+    throw std::invalid_argument("unknown effect kind " + params.kind);
 }
 
 }  // namespace demomake

@@ -8,13 +8,13 @@
 
 namespace demomake {
 
-struct EffectSpec {
+struct EffectParams {
     std::string kind = "click";  // click, chime, knock, whoosh, pop, bell
     double pitch = 0;            // Hz; 0 takes the kind's own
     unsigned seed = 1;
 };
 
 // Throws std::invalid_argument for an unknown kind.
-Audio synthesiseEffect(const EffectSpec& spec);
+Audio synthesiseEffect(const EffectParams& params);
 
 }  // namespace demomake

@@ -126,9 +126,9 @@ auto bellVoice(double frequency) {
 }
 
 // The melody walks mostly by step and lands on a chord note at each bar's start.
-void addMelody(Mixer& mixer, const MusicSpec& spec, const std::vector<std::array<int, 3>>& chords, int tonic,
+void addMelody(Mixer& mixer, const MusicParams& params, const std::vector<std::array<int, 3>>& chords, int tonic,
                const std::array<int, 7>& scale, double beat) {
-    Random random(spec.seed);
+    Random random(params.seed);
     int step = 7;  // scale steps above the tonic, an octave up
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         for (int half = 0; half < 8; ++half) {
@@ -145,7 +145,7 @@ void addMelody(Mixer& mixer, const MusicSpec& spec, const std::vector<std::array
             const int midi = tonic + 12 + scale[static_cast<size_t>(step % 7)] + 12 * (step / 7 - 1);
             const double start = (static_cast<double>(bar) * 4 + half * 0.5) * beat;
             const double length = beat * (half % 2 == 0 ? 1.0 : 0.5);
-            if (spec.style == "musicbox")
+            if (params.style == "musicbox")
                 mixer.add(start, 2.5, 0.2, 0.22, bellVoice(frequencyOf(midi + 12)));
             else
                 mixer.add(start, length + 1.5, 0.15, 0.2, pluckVoice(frequencyOf(midi), length * 0.9 + 0.2));
@@ -155,18 +155,18 @@ void addMelody(Mixer& mixer, const MusicSpec& spec, const std::vector<std::array
 
 }  // namespace
 
-Audio composeMusic(const MusicSpec& spec) {
-    if (spec.style != "piano" && spec.style != "musicbox" && spec.style != "pad")
-        throw std::invalid_argument("unknown style " + spec.style);
-    if (!(spec.tempo > 20 && spec.tempo < 300) || !(spec.seconds > 0 && spec.seconds < 600))
+Audio composeMusic(const MusicParams& params) {
+    if (params.style != "piano" && params.style != "musicbox" && params.style != "pad")
+        throw std::invalid_argument("unknown style " + params.style);
+    if (!(params.tempo > 20 && params.tempo < 300) || !(params.seconds > 0 && params.seconds < 600))
         throw std::invalid_argument("tempo or length out of range");
-    const int tonic = tonicOf(spec.key);
-    const std::array<int, 7> scale = scaleOf(spec.minor);
-    const double beat = 60.0 / spec.tempo;
-    const int bars = std::max(1, static_cast<int>(std::lround(spec.seconds / (4 * beat))));
+    const int tonic = tonicOf(params.key);
+    const std::array<int, 7> scale = scaleOf(params.minor);
+    const double beat = 60.0 / params.tempo;
+    const int bars = std::max(1, static_cast<int>(std::lround(params.seconds / (4 * beat))));
     std::vector<std::array<int, 3>> chords;
     std::vector<std::string> numerals;
-    std::istringstream words(spec.progression);
+    std::istringstream words(params.progression);
     for (std::string numeral; words >> numeral;) numerals.push_back(numeral);
     if (numerals.empty()) throw std::invalid_argument("empty progression");
     for (int bar = 0; bar < bars; ++bar)
@@ -176,17 +176,17 @@ Audio composeMusic(const MusicSpec& spec) {
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         const double start = static_cast<double>(bar) * 4 * beat;
         for (size_t n = 0; n < 3; ++n)
-            mixer.add(start, 4 * beat + 0.8, -0.4 + 0.4 * static_cast<double>(n), spec.style == "pad" ? 0.16 : 0.09,
+            mixer.add(start, 4 * beat + 0.8, -0.4 + 0.4 * static_cast<double>(n), params.style == "pad" ? 0.16 : 0.09,
                       padVoice(frequencyOf(chords[bar][n]), 4 * beat + 0.8));
         for (int b = 0; b < 4; b += 2)
             mixer.add(start + b * beat, 2 * beat + 0.5, 0, 0.3, pluckVoice(frequencyOf(chords[bar][0] - 12), 0.6));
-        if (spec.style == "piano")
+        if (params.style == "piano")
             for (int eighth = 0; eighth < 8; ++eighth) {
                 const int note = chords[bar][static_cast<size_t>((eighth % 4 == 3) ? 1 : eighth % 4 % 3)] + 12;
                 mixer.add(start + eighth * beat / 2, 1.2, eighth % 2 ? 0.35 : -0.35, 0.1, pluckVoice(frequencyOf(note), 0.35));
             }
     }
-    addMelody(mixer, spec, chords, tonic, scale, beat);
+    addMelody(mixer, params, chords, tonic, scale, beat);
     mixer.echo(beat * 0.75, 0.3);
     Audio audio = mixer.interleaved();
     normalise(audio, 0.8f);

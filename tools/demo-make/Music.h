@@ -9,7 +9,7 @@
 
 namespace demomake {
 
-struct MusicSpec {
+struct MusicParams {
     double seconds = 30;  // rounded to whole bars
     std::string key = "C";
     bool minor = false;
@@ -20,6 +20,6 @@ struct MusicSpec {
 };
 
 // Throws std::invalid_argument for an unknown key, style or chord numeral.
-Audio composeMusic(const MusicSpec& spec);
+Audio composeMusic(const MusicParams& params);
 
 }  // namespace demomake

@@ -52,10 +52,10 @@ std::string mp3Name(const std::string& name) { return name.ends_with(".mp3") ? n
 void makeSounds(std::string_view section, const std::filesystem::path& recipe, const std::filesystem::path& folder) {
     const SoundRecipe sounds = SoundRecipe::load(recipe);
     if (section == "music")
-        for (const auto& [name, spec] : sounds.music) writeFile(folder / mp3Name(name), encodeMp3(composeMusic(spec), kMusicKbps));
+        for (const auto& [name, params] : sounds.music) writeFile(folder / mp3Name(name), encodeMp3(composeMusic(params), kMusicKbps));
     if (section == "effects")
-        for (const auto& [name, spec] : sounds.effects)
-            writeFile(folder / mp3Name(name), encodeMp3(synthesiseEffect(spec), kEffectKbps));
+        for (const auto& [name, params] : sounds.effects)
+            writeFile(folder / mp3Name(name), encodeMp3(synthesiseEffect(params), kEffectKbps));
     const SpeechEngine engine;
     if (section == "voices")
         for (const auto& [name, line] : sounds.voices) writeFile(folder / mp3Name(name), encodeMp3(speak(engine, line), kVoiceKbps));

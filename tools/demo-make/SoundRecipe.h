@@ -12,15 +12,15 @@
 
 namespace demomake {
 
-template <typename Spec>
+template <typename Params>
 struct Named {
     std::string name;
-    Spec spec;
+    Params params;
 };
 
 struct SoundRecipe {
-    std::vector<Named<MusicSpec>> music;
-    std::vector<Named<EffectSpec>> effects;
+    std::vector<Named<MusicParams>> music;
+    std::vector<Named<EffectParams>> effects;
     std::vector<Named<SpokenLine>> voices;
     std::vector<Named<SpokenLine>> titles;
 
