@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "media-server/MediaServer.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
         std::cerr << "media-server: " << options.error << "\n" << mediaServerUsage();
         return 2;
     }
-    if (!std::filesystem::is_directory(options.config.root)) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.config.root, error)) {
         std::cerr << "media-server: not a folder: " << options.config.root << "\n";
         return 1;
     }

@@ -47,7 +47,8 @@ std::vector<std::filesystem::path> fontFilesIn(const std::string& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && isFontFile(it->path())) files.push_back(it->path());
+        std::error_code kind;  // one unreadable entry must not end the listing
+        if (it->is_regular_file(kind) && isFontFile(it->path())) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     return files;
