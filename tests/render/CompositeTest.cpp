@@ -222,6 +222,35 @@ TEST_F(RenderComposite, GlowOnAContainerGoesAroundTheGroup) {
     EXPECT_PIXEL_NEAR(out, 30, 45, kBlack, 0);
 }
 
+// Layers on the same quad are composited in one pass; the result is that of drawing them in turn,
+// also when a draw that cannot join them comes in between.
+TEST_F(RenderComposite, StackedLayersOnOneQuadBlendAsIfDrawnInTurn) {
+    struct Layer {
+        uint32_t argb;
+        double alpha;
+        ColorTransform color;
+    } layers[] = {{kRed, 0.5, {}},
+                  {0xFF00FF00, 0.5, {}},
+                  {0xFF0000FF, 0.6, {}},
+                  {0xFFFFFFFF, 0.5, {.redMultiplier = 0.5}},  // a full colour transform: drawn alone
+                  {0xFF808080, 0.25, {}},
+                  {0xFFFFFF00, 0.75, {}}};
+    double r = 0, g = 0, b = 0;
+    for (const Layer& l : layers) {
+        auto layer = solid(kSize, kSize, l.argb);
+        layer->setAlpha(l.alpha);
+        layer->setColorTransform(l.color);
+        root_->addChild(layer);
+        Rgba c = channels(l.argb);
+        r = c.r * l.color.redMultiplier * l.alpha + r * (1 - l.alpha);
+        g = c.g * l.alpha + g * (1 - l.alpha);
+        b = c.b * l.alpha + b * (1 - l.alpha);
+    }
+    Picture out = frame();
+    auto level = [](double v) { return static_cast<uint32_t>(std::lround(v)); };
+    EXPECT_PIXEL_NEAR(out, 50, 50, 0xFF000000 | level(r) << 16 | level(g) << 8 | level(b), 2);
+}
+
 // An opaque picture over the whole redrawn area hides what is under it, and only then.
 TEST_F(RenderComposite, OnlyAnOpaquePictureOverTheWholeAreaHidesWhatIsUnder) {
     struct Case {

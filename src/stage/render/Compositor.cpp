@@ -72,6 +72,7 @@ void clearBound(IntRect area) {
 }  // namespace
 
 void Compositor::bind(const DrawSurface& s) {
+    painter_.flush();
     glBindFramebuffer(GL_FRAMEBUFFER, s.target->framebuffer.get());
     glViewport(0, 0, s.width, s.height);
     glEnable(GL_SCISSOR_TEST);
@@ -83,6 +84,7 @@ void Compositor::draw(Node& node, const Matrix& parentToSurface, const DrawSurfa
     bind(surface);
     hiddenBy_ = cover;
     drawNode(node, parentToSurface, ColorTransform{}, surface, false);
+    painter_.flush();
     hiddenBy_ = nullptr;
 }
 
@@ -111,6 +113,7 @@ const Node* Compositor::opaqueCover(Node& n, const Matrix& parentToSurface, cons
 const GlTexture& Compositor::contentTexture(Node& n, const Picture& pic) {
     NodeSlot& slot = slotOf(n, owner_);
     if (slot.contentStale || slot.contentKey != keyOf(pic)) {
+        painter_.flush();
         slot.content.upload(pic);
         slot.contentKey = keyOf(pic);
         slot.contentStale = false;
@@ -155,8 +158,10 @@ void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTra
         DrawSurface clipped = s;
         clipped.scissor = s.scissor.intersect(plan.rect);
         if (clipped.scissor.empty()) return;
+        painter_.flush();
         glScissor(clipped.scissor.x, clipped.scissor.y, clipped.scissor.width, clipped.scissor.height);
         drawBody(n, m, color, nullptr, clipped);
+        painter_.flush();
         glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
         return;
     }
@@ -215,6 +220,7 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
         q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && opaqueContent(slot, *pic);
     } else {
         if (slot.glowStale || slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
+            painter_.flush();
             slot.glow.upload(applyFilters(*pic, n.filters(), slot.glowOffset));
             slot.glowKey = keyOf(*pic);
             slot.glowFilters = n.filters();
@@ -236,6 +242,7 @@ void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTr
     if (n.filters().empty()) limit = limit.intersect(toRect(s.scissor));
     IntRect region = m.mapRect(c.localBounds()).intersect(limit).roundOut();
     if (region.empty()) return;
+    painter_.flush();  // making a target rebinds the framebuffer
     std::unique_ptr<Target> target = pool_.acquire(region.width, region.height);
     if (!target) return;
     Matrix shift = Matrix::translation(-region.x, -region.y);
@@ -251,6 +258,7 @@ void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTr
     q.mask = mask;
     if (!n.filters().empty()) {
         NodeSlot& slot = slotOf(n, owner_);
+        painter_.flush();
         Picture shot = readFramebuffer({0, 0, region.width, region.height});
         slot.glow.upload(applyFilters(shot, n.filters(), slot.glowOffset));
         q.texture = slot.glow.texture.get();
@@ -302,6 +310,7 @@ bool Compositor::refreshCache(Node& n, Container& c, NodeSlot& slot) {
     if (r.empty()) return false;
     if (!slot.cache || slot.cache->width < r.width || slot.cache->height < r.height) {
         pool_.release(std::move(slot.cache));
+        painter_.flush();
         slot.cache = pool_.acquire(r.width, r.height);
         if (!slot.cache) return false;
     }
@@ -312,6 +321,7 @@ bool Compositor::refreshCache(Node& n, Container& c, NodeSlot& slot) {
     clearBound(cache.scissor);
     drawContentAndChildren(n, shift, ColorTransform{}, BlendMode::Normal, nullptr, cache);
     if (!n.filters().empty()) {
+        painter_.flush();
         Picture shot = readFramebuffer({0, 0, r.width, r.height});
         slot.cacheGlow.upload(applyFilters(shot, n.filters(), slot.cacheGlowOffset));
     }
@@ -337,6 +347,7 @@ std::unique_ptr<Target> Compositor::drawMask(Node& user, const Matrix& userToSur
     reach = {reach.x - m.x, reach.y - m.y, reach.width + 2.0 * m.x, reach.height + 2.0 * m.y};
     IntRect area = reach.intersect(toRect(s.scissor)).roundOut().intersect(s.scissor);
     if (area.empty()) return nullptr;
+    painter_.flush();
     std::unique_ptr<Target> target = pool_.acquire(s.width, s.height);
     if (!target) return nullptr;
     DrawSurface surface{target.get(), s.width, s.height, s.fromStage, area, false};

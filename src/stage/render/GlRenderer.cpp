@@ -108,6 +108,7 @@ void GlRenderer::present(int drawableWidth, int drawableHeight) {
     q.smooth = box.width != width_ || box.height != height_;
     q.opaqueCopy = true;
     painter_->draw(q);
+    painter_->flush();
 }
 
 Picture GlRenderer::readStage() {

@@ -43,6 +43,19 @@ std::array<float, 9> toNdc(const Matrix& m, const Surface& s) {
     return columns(ndc * m);
 }
 
+// Can be composited with the layers on the same quad before reaching the destination.
+bool isLayer(const QuadDraw& q) {
+    return !q.mask && q.blend == BlendMode::Normal && colorModeFor(q.color) == ColorMode::AlphaOnly;
+}
+
+bool sameQuad(const QuadDraw& a, const QuadDraw& b) {
+    const Matrix &m = a.toSurface, &n = b.toSurface;
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty &&
+           a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
+           a.rect.height == b.rect.height && a.uvScale.x == b.uvScale.x && a.uvScale.y == b.uvScale.y &&
+           a.smooth == b.smooth;
+}
+
 }  // namespace
 
 std::unique_ptr<Painter> Painter::create(std::string& error) {
@@ -104,6 +117,47 @@ void Painter::copyDestination(IntRect area) {
 
 void Painter::draw(const QuadDraw& q) {
     if (q.rect.empty() || surface_.width <= 0 || surface_.height <= 0) return;
+    if (!isLayer(q)) {
+        flush();
+        drawNow(q);
+        return;
+    }
+    if (!held_.empty() && (!sameQuad(held_.front(), q) || held_.size() == Programs::kMaxLayers)) flush();
+    held_.push_back(q);
+}
+
+void Painter::flush() {
+    if (held_.size() == 1) drawNow(held_.front());
+    if (held_.size() > 1) drawLayers();
+    held_.clear();
+}
+
+void Painter::drawLayers() {
+    const QuadDraw& q = held_.front();
+    const Program& p = programs_.layers(static_cast<int>(held_.size()));
+    glUseProgram(p.id.get());
+    Matrix place = q.toSurface * Matrix{q.rect.width, 0, 0, q.rect.height, q.rect.x, q.rect.y};
+    std::array<float, 9> m = toNdc(place, surface_);
+    glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, m.data());
+    glUniform2f(p.uvScale, static_cast<float>(q.uvScale.x), static_cast<float>(q.uvScale.y));
+    std::array<float, Programs::kMaxLayers> alphas{};
+    bool opaque = false;
+    for (size_t i = 0; i < held_.size(); ++i) {
+        alphas[i] = static_cast<float>(held_[i].color.alphaMultiplier);
+        opaque = opaque || held_[i].opaqueCopy;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, held_[i].texture);
+        glBindSampler(static_cast<GLuint>(i), q.smooth ? linear_.get() : nearest_.get());
+    }
+    glUniform1fv(p.alphas, static_cast<GLsizei>(held_.size()), alphas.data());
+    glActiveTexture(GL_TEXTURE0);
+    // A fully opaque layer makes the whole stack opaque.
+    applyBlend(BlendMode::Normal, opaque);
+    glBindVertexArray(vao_.get());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void Painter::drawNow(const QuadDraw& q) {
     MaskMode maskMode = !q.mask ? MaskMode::None : q.mask->target ? MaskMode::Target : MaskMode::Picture;
     ProgramKey key{colorModeFor(q.color), maskMode, q.opaqueCopy ? OutputMode::Plain : outputFor(q.blend)};
     if (readsDestination(key.output)) {

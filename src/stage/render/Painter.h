@@ -2,10 +2,14 @@
 // Draws textured quads onto the bound surface: picks the program for the draw's features from the
 // table, sets the blend state and, for blends the fixed-function stage cannot do exactly
 // (multiply, difference), copies the destination under the quad first.
+//
+// Plain layers that follow one another on the same quad are held back and drawn in one pass;
+// flush() draws what is held and must come before any other change to GL state or to textures.
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "stage/display/Types.h"
 #include "stage/picture/Geometry.h"
@@ -51,9 +55,12 @@ public:
     void setSurface(Surface s) { surface_ = s; }
     const Surface& surface() const { return surface_; }
     void draw(const QuadDraw& q);
+    void flush();
 
 private:
     explicit Painter(Programs programs);
+    void drawNow(const QuadDraw& q);
+    void drawLayers();
     void applyBlend(BlendMode mode, bool opaqueCopy);
     void copyDestination(IntRect area);
 
@@ -65,6 +72,7 @@ private:
     GlTexture destination_;
     IntPoint destinationSize_{};
     Surface surface_;
+    std::vector<QuadDraw> held_;
 };
 
 }  // namespace stage

@@ -84,9 +84,22 @@ std::string fragmentSource(ProgramKey key) {
            std::to_string(static_cast<int>(key.output)) + "\n" + kFragment;
 }
 
-std::optional<Program> link(ProgramKey key, std::string& error) {
+// Layer i composites over layers 0..i-1: the same sum as drawing them one by one.
+std::string layerSource(int count) {
+    std::string n = std::to_string(count);
+    std::string s = "#version 300 es\nprecision highp float;\nin vec2 v_uv;\nuniform sampler2D u_layer[" + n +
+                    "];\nuniform float u_alpha[" + n + "];\nout vec4 o_color;\nvoid main() {\n" +
+                    "    vec4 d = texture(u_layer[0], v_uv) * u_alpha[0];\n    vec4 c;\n";
+    for (int i = 1; i < count; ++i) {
+        std::string k = std::to_string(i);
+        s += "    c = texture(u_layer[" + k + "], v_uv) * u_alpha[" + k + "];\n    d = c + d * (1.0 - c.a);\n";
+    }
+    return s + "    o_color = d;\n}\n";
+}
+
+std::optional<Program> linkSource(const std::string& fragment, int layerCount, std::string& error) {
     GlShader vs = compile(GL_VERTEX_SHADER, kVertex, error);
-    GlShader fs = compile(GL_FRAGMENT_SHADER, fragmentSource(key), error);
+    GlShader fs = compile(GL_FRAGMENT_SHADER, fragment, error);
     if (!vs || !fs) return std::nullopt;
     Program p;
     p.id = GlProgram(glCreateProgram());
@@ -108,10 +121,14 @@ std::optional<Program> link(ProgramKey key, std::string& error) {
     p.dstScale = glGetUniformLocation(id, "u_dstScale");
     p.maskFromSurface = glGetUniformLocation(id, "u_maskFromSurface");
     p.maskAlpha = glGetUniformLocation(id, "u_maskAlpha");
+    p.alphas = glGetUniformLocation(id, "u_alpha");
     glUseProgram(id);
     glUniform1i(glGetUniformLocation(id, "u_tex"), 0);
     glUniform1i(glGetUniformLocation(id, "u_mask"), 1);
     glUniform1i(glGetUniformLocation(id, "u_dst"), 2);
+    std::array<GLint, Programs::kMaxLayers> units{};
+    for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<GLint>(i);
+    if (layerCount > 0) glUniform1iv(glGetUniformLocation(id, "u_layer"), layerCount, units.data());
     return p;
 }
 
@@ -128,11 +145,16 @@ std::optional<Programs> Programs::create(std::string& error) {
             for (OutputMode output :
                  {OutputMode::Plain, OutputMode::Multiply, OutputMode::Difference, OutputMode::OverWhite}) {
                 ProgramKey key{color, mask, output};
-                std::optional<Program> p = link(key, error);
+                std::optional<Program> p = linkSource(fragmentSource(key), 0, error);
                 if (!p) return std::nullopt;
                 programs.table_[index(key)] = std::move(*p);
             }
         }
+    }
+    for (int count = 2; count <= kMaxLayers; ++count) {
+        std::optional<Program> p = linkSource(layerSource(count), count, error);
+        if (!p) return std::nullopt;
+        programs.layers_[static_cast<size_t>(count - 2)] = std::move(*p);
     }
     return programs;
 }

@@ -11,6 +11,8 @@
 //   output:  Plain; Multiply and Difference blend with a copy of the destination themselves;
 //            OverWhite composites the source over white first, so a MIN blend leaves the
 //            destination where the source is transparent (darken).
+// Layer programs composite 2..kMaxLayers pictures on the same quad, each with its own alpha, in one
+// pass, so the destination is read and written once for all of them.
 
 #include <array>
 #include <optional>
@@ -32,6 +34,7 @@ struct ProgramKey {
 
 struct Program {
     GlProgram id;
+    GLint alphas = -1;  // layer programs: one alpha per layer
     GLint toNdc = -1, uvScale = -1, mul = -1, off = -1, maskScale = -1, dstScale = -1, maskFromSurface = -1, maskAlpha = -1;
 };
 
@@ -39,12 +42,15 @@ class Programs {
 public:
     // Null with a reason when a program does not compile or link.
     [[nodiscard]] static std::optional<Programs> create(std::string& error);
+    static constexpr int kMaxLayers = 8;
     const Program& get(ProgramKey key) const { return table_[index(key)]; }
+    const Program& layers(int count) const { return layers_[static_cast<size_t>(count - 2)]; }
 
 private:
     static constexpr size_t kCount = 2 * 3 * 4;
     static size_t index(ProgramKey key);
     std::array<Program, kCount> table_;
+    std::array<Program, kMaxLayers - 1> layers_;
 };
 
 }  // namespace stage
