@@ -1,6 +1,7 @@
 // Prints:
-//  1. start-up to the first frame on the demo, in this process (from main) and as a child process
-//     (the program run headless for one frame, from spawn to exit);
+//  1. start-up to the first frame on the demo, in this process (from the kernel's start of the
+//     process, split into before main, the app, the player's start-up and the frame) and as a child
+//     process (the program run headless for one frame, from spawn to exit);
 //  2. the player's load of a generated script of 200 scenes x 100 pages x 20 instructions read from
 //     a package, against pugixml parsing the same bytes alone.
 // Usage: bench_startup [DEMO_APP_DIR]
@@ -124,7 +125,11 @@ std::string generatedScript(int scenes, int pages, int instructions) {
             for (int i = 0; i < instructions; ++i) {
                 switch (i % 5) {
                     case 0: xml += "<background name=\"bg\" fadein=\"fade\" time=\"1000\" multi=\"1\"/>"; break;
-                    case 1: xml += "<image name=\"ch\" object=\"obj_ch\" x=\"640\" y=\"400\" fadein=\"fade\" time=\"500\"/>"; break;
+                    case 1:
+                        xml += "<image name=\"ch\" object=\"obj_ch\" x=\"640\" y=\"400\" width=\"600\" "
+                               "height=\"720\" r=\"255\" g=\"255\" b=\"255\" fadein=\"fade\" time=\"500\">"
+                               "<fadein x=\"100\" y=\"0\"/></image>";
+                        break;
                     case 2: xml += "<sound name=\"se\" count=\"1\"/>"; break;
                     case 3: xml += "<delay mode=\"time\" time=\"300\"/>"; break;
                     default:
