@@ -69,7 +69,9 @@ void ZelmorPlayer::wireEvents(stage::App& app) {
     setHandler(stage::PointerKind::Move, [weak](const stage::PointerEvent& e) {
         if (auto player = weak.lock()) player->_onTouchMove(e.stageX, e.stageY);
     });
-    setHandler(stage::PointerKind::Release, [weak](const stage::PointerEvent& e) {
+    // Every release reaches the stage root, also one in the letterbox bars or from a cancelled
+    // press, so a touch can never stay held.
+    stage.root()->setHandler(stage::PointerKind::Release, [weak](const stage::PointerEvent& e) {
         if (auto player = weak.lock()) player->_onTouchEnd(e.stageX, e.stageY);
     });
 }

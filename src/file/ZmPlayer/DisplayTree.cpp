@@ -162,7 +162,12 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     // The click catcher.
     m_pEvent = named(asButton(clips.make("MyButton")), "MyEvent");
     m_pEvent->setVisible(false);
-    m_pEvent->setHandler(stage::PointerKind::Press, [this](const stage::PointerEvent&) { onConfirm(); });
+    // The hotspot test needs the press position, and the catcher hears the press before the player.
+    m_pEvent->setHandler(stage::PointerKind::Press, [this](const stage::PointerEvent& e) {
+        m_iPointer_X = e.stageX;
+        m_iPointer_Y = e.stageY;
+        onConfirm();
+    });
     m_bEvent_Pre = false;
     addChild(m_pEvent);
     if (m_bDebug) addDebugPanel();

@@ -21,7 +21,6 @@ namespace {
 // than vanish at once.
 constexpr int64_t kFadeFrameLimit = 100;
 constexpr int64_t kSkipHoldMs = 2000;
-constexpr double kMenuParkedX = 1280;
 constexpr const char* kPakFile = "sheep.kqi";
 constexpr const char* kPakFailedMsg =
     "이미지 파일을 읽지 못했습니다.\r미디어 파일이 손상되었을 수 있습니다.\r앱을 종료한 뒤 다시 실행해 주세요.";
@@ -29,11 +28,6 @@ constexpr const char* kPakFailedMsg =
 void fade(stage::Node& sign, int64_t frameTime, double msPerAlpha) {
     if (frameTime < kFadeFrameLimit) sign.setAlpha(sign.alpha() - static_cast<double>(frameTime) / msPerAlpha);
     if (sign.alpha() < 0.01) sign.setVisible(false);
-}
-
-bool systemMenuClosed(const ZmPlayer& player) {
-    const stage::Node* system = player.m_pUI->m_pMenu ? player.m_pUI->m_pMenu->find("MySystem") : nullptr;
-    return system != nullptr && system->x() == kMenuParkedX;
 }
 
 // Once per run. A library that does not open leaves the loop waiting, so the installer dialog says
@@ -55,7 +49,7 @@ void startPak(ZmPlayer& player) {
 void skipWhileHeld(ZmPlayer& player) {
     if (player.m_iTouch_Mode != 1) return;
     if (player.m_dNowTime - player.m_iTouch_TimeNow <= kSkipHoldMs) return;
-    if (!systemMenuClosed(player)) return;
+    if (!player.systemMenuClosed()) return;
     player.m_bSkipMode = true;
     player.m_pSkipMode->setVisible(true);
     if (!player.m_pEvent->visible()) return;
