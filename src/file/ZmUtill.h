@@ -10,6 +10,8 @@
 //   Reset.cpp      render reset
 //   Fonts.cpp      font constants
 //   Variables.cpp  the variable table
+//   TextPrep.cpp   text.xml, substitution, colour markup (LineBreak.cpp: line breaking)
+//   Jumps.cpp      jumps and scene numbers
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include "file/ZmInstNode.h"
 #include "file/ZmLayer.h"
+#include "file/ZmTextConfig.h"
 #include "stage/display/Container.h"
 
 class ZmPlayer;
@@ -102,6 +105,43 @@ public:
 
     // Once per frame while a scene plays: the reserve timers.
     void QV_Global_Reserve();
+
+    // Text preparation
+    // Sources: ZmUtill/TextPrep.cpp (text.xml, substitution, colour markup), ZmUtill/LineBreak.cpp,
+    // ZmUtill/TextQueries.cpp (line and cursor queries, box continuity).
+    // Positions count code points.
+    ZmTextConfig QV_Text_Config() const;
+    // Every token replaced by the value; after a "$" token the particle that follows a value agrees
+    // with the value's last syllable.
+    std::string QV_Replace(const std::string& strText, const std::string& strToken,
+                           const std::string& strValue) const;
+    // The content text's substitution: every variable in table order, then "#p" as a line feed.
+    // A "#" of a value never starts a tag: it stays a stand-in until QV_Literal_Text, which the
+    // caller applies to what the tag assembly leaves (text and speaker).
+    std::string QV_Replace_Var(const std::string& strText) const;
+    static std::string QV_Literal_Text(const std::string& strText);
+    // Typed text as a variable may hold it: never with the save-data separators.
+    static std::string QV_Typed_Value(std::string strText);
+    // Markup for the text fields: the text escaped, colour digits as font spans.
+    std::string QV_Replace_Color(const std::vector<std::string>& pColor, const std::string& strText) const;
+    // Lays the text out in at most iLines lines of iWidth pixels as MyTest measures them; fills
+    // MyLineWidth and moves the tags past every break it inserts.
+    std::string QV_Line(const std::string& strText, double iLines, double iWidth);
+    void QV_Assemble_Pop(int64_t iPos);
+    // Line feeds and carriage returns at positions 0 to iPos.
+    int64_t QV_Get_Line(int64_t iPos, const std::string& strText) const;
+    // Where the click cursor stands after the character at iPos, by MyText and the alignment.
+    double QV_Get_CursorX(int64_t iPos, const std::string& strText) const;
+    double QV_Get_CursorY(int64_t iPos, const std::string& strText) const;
+    // 1 when the neighbouring content text uses the same box, else 0.
+    int QV_Past_TextLine(const ZmTextState& pText) const;
+    int QV_Next_TextLine(const ZmTextState& pText) const;
+
+    // Jumps
+    // Sources: ZmUtill/Jumps.cpp.
+    void QV_Goto_Set(const std::string& strScene, double iPage);
+    // 1-based position among the script's scenes; 0 for none.
+    int64_t QV_Get_Scene_str2ID(const std::string& strName) const;
 
     ZmPlayer* m_pParent;
     pugi::xml_document* qvscript;
