@@ -106,12 +106,14 @@ TEST_F(Touch, ATapWhileTheSystemMenuIsOpenKeepsBothFlags) {
 }
 
 TEST_F(Touch, ALostReleaseEndsTheTouch) {
-    for (const char* how : {"cancel", "deactivate"}) {
+    for (const char* how : {"cancel", "deactivate", "letterbox"}) {
         harness.press(640, 500);
         harness.advance(100);
         ASSERT_EQ(player().m_iTouch_Mode, 1) << how;
         if (std::string(how) == "cancel") {
             harness.app().deliver({stage::InputKind::Cancel, 0, 0, stage::Key::Back, {}});
+        } else if (std::string(how) == "letterbox") {
+            harness.release(-20, 500);  // below the stage, in the window's bar
         } else {
             harness.deactivate();
             harness.activate();
