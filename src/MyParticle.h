@@ -14,5 +14,10 @@ public:
     // Once per frame, with the frame time in milliseconds.
     void update(int64_t iFrameTime);
 
+    // Scene machine
+    // -1 switches the layer off, 0 to 3 start a preset; a placeholder in ZmPlayer/ScenePending.cpp
+    // until the particle issue lands.
+    void setParticleType(int iType);
+
     int m_iType;
 };

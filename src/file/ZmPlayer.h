@@ -33,6 +33,7 @@
 #include "stage/display/Container.h"
 #include "stage/picture/Glow.h"
 #include "stage/sys/Folders.h"
+#include "stage/sys/Random.h"
 
 class ZmUtill;
 class ZmUI;
@@ -41,10 +42,13 @@ class SaveFile;
 class MyParticle;
 
 namespace stage {
+class AudioBackend;
+class Channel;
 class ClipLibrary;
 class Clock;
 class ImageLibrary;
 class Picture;
+class Sound;
 class ZipArchive;
 }  // namespace stage
 
@@ -281,4 +285,32 @@ public:
     bool systemMenuClosed() const;
     void onButtonClickID(const std::string& strID, const std::string& strType);
     double m_iPointer_X = 0, m_iPointer_Y = 0;  // the last pointer position on the stage
+
+    // Scene machine
+    // Sources: ZmPlayer/Scene.cpp (scene changes, voice archives, title calls), ZmPlayer/Page.cpp
+    // (page entry, page comments, unlock notices).
+    void QV_Set_Inst(double iPage);
+    void QV_Comment_Proc(const std::string& strComment);
+    // r in [0, 1).
+    double random();
+    // The title voice channel of the menu's options panel.
+    struct TitleVoice {
+        std::shared_ptr<stage::Sound> MySound;
+        std::shared_ptr<stage::Channel> MyCh;
+        std::string strFile;
+    };
+    TitleVoice m_pTitleVoice;
+    stage::AudioBackend* m_pAudio = nullptr;  // the platform's; no title calls without it
+    std::function<double()> m_fnRandom;       // the player's own source when empty
+    stage::Random m_pRandom;
+
+    // Instruction executor
+    // Sources: ZmPlayer/Inst.cpp. The builders of backgrounds, images and choices come with their
+    // own issues (ZmPlayer/ScenePending.cpp).
+    std::shared_ptr<ZmBackSlot> QV_Inst_XML_Back(const ZmInstNode& pNode);
+    std::shared_ptr<ZmImageLayer> QV_Inst_XML_Image(const ZmInstNode& pNode);
+    // Full-screen black at iPercent / 100.
+    void QV_Effect_Back_Full(double iPercent, double iEffect);
+    // Sets the choice box up for the switch instruction at the cursor.
+    void QV_Inst_XML_Select(const ZmInstNode& pNode);
 };

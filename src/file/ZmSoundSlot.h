@@ -2,11 +2,13 @@
 // A sound slot of the player: music, effects, interface sounds or voice.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "file/ZmLayer.h"
 
 namespace stage {
+class Channel;
 class Sound;
 }
 
@@ -16,4 +18,10 @@ struct ZmSoundSlot : ZmLayer {
     // Voice line (voice slot only): the text box's auto end waits while strFile names a voice.
     std::string strChar;  // speaker group of the pending line; "" for none
     std::string strFile;  // the current voice file; "" for none
+
+    // Music and effects: the object wanted, the one before the last change, the playing channel and
+    // the repeat count of the next start (none: the sound stops).
+    std::string strObjectPre;
+    std::shared_ptr<stage::Channel> MyCh;
+    std::optional<double> iCount;
 };

@@ -5,6 +5,7 @@
 // Sources in ZmUI/: Setup.cpp (menu and dialog hand-over, settings).
 
 #include <memory>
+#include <string>
 
 #include "stage/display/Clip.h"
 
@@ -42,4 +43,9 @@ public:
     void _onTouchDelay();
     void _onTouchDuble();
     void _onTouchOne();
+
+    // Scene machine
+    // Posts a notice string ("#d=3", a page comment); a placeholder in ZmPlayer/ScenePending.cpp
+    // until the notices' issue lands.
+    void setNotice(const std::string& strNotice);
 };

@@ -7,12 +7,6 @@
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
 
-// The scene machine's issue fills this.
-void ZmPlayer::QV_Set_XML(const std::string&) {}
-
-// The instruction executor's issue fills this.
-void ZmPlayer::QV_Inst_XML() {}
-
 // The reserve timers' issue fills this.
 void ZmUtill::QV_Global_Reserve() {}
 

@@ -1,0 +1,59 @@
+// Entry points the scene machine and the executor call whose bodies come with their own issues.
+// Each issue moves its entry out of this file into its own source.
+
+#include "MyParticle.h"
+#include "file/SaveFile/NumberList.h"
+#include "file/ZmPlayer.h"
+#include "file/ZmUI.h"
+#include "file/ZmUtill.h"
+
+// The backgrounds' issue fills this; until then a background shows nothing and is passed.
+std::shared_ptr<ZmBackSlot> ZmPlayer::QV_Inst_XML_Back(const ZmInstNode&) { return nullptr; }
+
+// The backgrounds' issue fills this.
+void ZmPlayer::QV_Effect_Back_Full(double iPercent, double) {
+    m_pFullBack->setAlpha(iPercent / 100);
+    m_pFullBack->setVisible(true);
+}
+
+// The images' issue fills this; until then an image shows nothing and is passed.
+std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode&) { return nullptr; }
+
+// The choice box's issue fills this; until then the box is only marked as set up.
+void ZmPlayer::QV_Inst_XML_Select(const ZmInstNode&) {
+    m_pSelect->strNode = "switch";
+    m_pSelect->iInitAction = m_iInst;
+    m_pSelect->iStartAction = 1;
+}
+
+// The variables' issue fills this.
+void ZmUtill::QV_Reset_Var() {}
+
+// The reserve timers' issue fills this.
+void ZmUtill::QV_Render_Reserve(double) {}
+
+// The reserve timers' issue fills this.
+void ZmUtill::QV_Reset_Page_Reserve() {}
+
+// The save data's issue fills this; until then the string holds the scene and the page only.
+std::string ZmUtill::QV_Get_Savedata() {
+    return "scene_11e8_" + m_pParent->m_strScene + "#11e8#page_11e8_" + savefile::numberText(m_pParent->m_iPage);
+}
+
+// The functions' issue fills this.
+void ZmUtill::QV_Func_Set(const std::string&) {}
+
+// The condition blocks' issue fills this.
+void ZmUtill::QV_If_Set(const std::string&) {}
+
+// The call sets' issue fills this.
+void ZmUtill::QV_Call_Set(const std::string&) {}
+
+// The tag language's issue fills this.
+void ZmUtill::QV_ProcTag(const std::string&) {}
+
+// The notices' issue fills this.
+void ZmUI::setNotice(const std::string&) {}
+
+// The particle layer's issue fills this.
+void MyParticle::setParticleType(int iType) { m_iType = iType; }
