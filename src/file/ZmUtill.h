@@ -154,7 +154,8 @@ public:
     std::string m_pLayer_Scene;
 
     // Text box
-    // What the text box calls of the tag language and the voices (ZmUtill/Tags.cpp, ZmUtill/Voices.cpp).
+    // What the text box calls of the tag language and the voices; placeholders in
+    // ZmUtill/TextPending.cpp until their issues land.
     // Takes the tags out of a text and records them by position on the record.
     std::string QV_Assemble(const std::string& strText, ZmTextState& pText);
     // Runs the tags recorded at a position of the typed text, once per position.
@@ -177,27 +178,6 @@ public:
     void QV_If_Set(const std::string& strName);
     void QV_Call_Set(const std::string& strName);
     void QV_ProcTag(const std::string& strTags);
-
-    // Inline tags
-    // Sources: ZmUtill/Tags.cpp (assembly, the runner, tag lists), ZmUtill/TagTargets.cpp (what
-    // the tags start in images, call sets and reserve timers; placeholders until their issues land).
-    // One tag without its "#".
-    void QV_ActionTagOne(const std::string& strTag);
-    // The same as QV_ProcTag; condition blocks and reserve timers call this one.
-    void QV_ProcTag_NC(const std::string& strTags);
-    void QV_Render_View(const std::string& strID);
-    void QV_Render_Hide(const std::string& strID);
-    void QV_Set_Character(const std::shared_ptr<stage::Node>& pImg, const std::string& strID, double iCloth,
-                          double iFace);
-    void QV_Call_Del(const std::string& strName);
-    void QV_Set_Reserve(const std::string& strName);
-    void QV_Unset_Reserve(const std::string& strName);
-
-    // Voices and backlog
-    // Sources: ZmUtill/Voices.cpp.
-    // The end of every voice clip: no voice is current, and an auto end waiting for it goes on a
-    // second later.
-    void QV_Voice_End();
 
 private:
     pugi::xml_node currentScene() const;
