@@ -34,7 +34,7 @@ TEST(Options, DefaultsToAWindowThatRunsUntilQuit) {
     ASSERT_FALSE(cl.error);
     EXPECT_FALSE(cl.options.headless);
     EXPECT_FALSE(cl.options.frames);
-    EXPECT_EQ(cl.options.demoMode, DemoMode::Play);
+    EXPECT_FALSE(cl.options.demoMode);
 }
 
 TEST(Options, RefusesWhatItDoesNotKnow) {

@@ -64,7 +64,7 @@ const std::vector<Flag>& flags() {
         {"--stats", "", "print frame and redraw figures at exit", [](Options& o) { o.stats = true; }, {}},
         {"--dump-tree", "", "print the display tree after start-up and exit",
          [](Options& o) { o.dumpTree = true; }, {}},
-        {"--demo-mode", "MODE", "stage demo: play (default), idle, typing (repeats) or fade (repeats)", {},
+        {"--demo-mode", "MODE", "the stage demo instead of the game: play, idle, typing (repeats) or fade (repeats)", {},
          setDemoMode},
     };
     return table;

@@ -24,7 +24,7 @@ struct Options {
     std::optional<std::filesystem::path> storageDir;
     std::optional<std::filesystem::path> documentsDir;
     std::optional<std::string> server;      // resource server address
-    DemoMode demoMode = DemoMode::Play;
+    std::optional<DemoMode> demoMode;       // the stage demo instead of the program's content
     bool dumpTree = false;                  // print the display tree after start-up and exit
 };
 

@@ -51,10 +51,10 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
     auto app = App::create(std::move(settings));
     if (!app) return 1;
     app->setScript(std::move(script.events));
-    if (showContent) {
+    if (showContent && !options.demoMode) {
         showContent(*app);
     } else {
-        showDemoScene(*app, options.demoMode, resourceFolder / "clips");
+        showDemoScene(*app, options.demoMode.value_or(DemoMode::Play), resourceFolder / "clips");
     }
     if (options.dumpTree) {
         std::fputs(dumpTree(*app->stage().root()).c_str(), stdout);
