@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file/SaveFile.h"
+#include "file/UnlockTables.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
@@ -124,7 +125,9 @@ void ZmPlayer::load(std::shared_ptr<ZmFile> pack) {
     option.align = stage::TextAlign::Center;
     for (int i = 1; i <= ZmSelectState::kCases; ++i) m_pSelect->MySelect[i]->setDefaultFormat(option);
 
-    m_pSav = std::make_shared<SaveFile>(m_pSavPath, this);
+    // The game's unlock tables beside the application, else the built-in rows.
+    m_pSav = std::make_shared<SaveFile>(m_pSavPath, this,
+                                        UnlockTables::load(m_pFolders.application / "res" / "tables"));
     m_strLast = m_pSav->getLastplay();
     m_pUI->setMyData();
     m_pUtill->QV_Init_Var();
