@@ -28,6 +28,7 @@
 
 class ZmPlayer;
 struct ZmTextState;
+struct ZmImageLayer;
 namespace stage {
 class Picture;
 }
@@ -154,8 +155,7 @@ public:
     std::string m_pLayer_Scene;
 
     // Text box
-    // What the text box calls of the tag language and the voices; placeholders in
-    // ZmUtill/TextPending.cpp until their issues land.
+    // What the text box calls of the tag language and the voices (ZmUtill/Tags.cpp, ZmUtill/Voices.cpp).
     // Takes the tags out of a text and records them by position on the record.
     std::string QV_Assemble(const std::string& strText, ZmTextState& pText);
     // Runs the tags recorded at a position of the typed text, once per position.
@@ -178,6 +178,43 @@ public:
     void QV_If_Set(const std::string& strName);
     void QV_Call_Set(const std::string& strName);
     void QV_ProcTag(const std::string& strTags);
+
+    // Inline tags
+    // Sources: ZmUtill/Tags.cpp (assembly, the runner, tag lists), ZmUtill/TagTargets.cpp (what
+    // the tags start in images, call sets and reserve timers; placeholders until their issues land).
+    // One tag without its "#".
+    void QV_ActionTagOne(const std::string& strTag);
+    // The same as QV_ProcTag; condition blocks and reserve timers call this one.
+    void QV_ProcTag_NC(const std::string& strTags);
+    void QV_Render_View(const std::string& strID);
+    void QV_Render_Hide(const std::string& strID);
+    void QV_Set_Character(const std::shared_ptr<stage::Node>& pImg, const std::string& strID, double iCloth,
+                          double iFace);
+    void QV_Call_Del(const std::string& strName);
+    void QV_Set_Reserve(const std::string& strName);
+    void QV_Unset_Reserve(const std::string& strName);
+
+    // Voices and backlog
+    // Sources: ZmUtill/Voices.cpp.
+    // The end of every voice clip: no voice is current, and an auto end waiting for it goes on a
+    // second later.
+    void QV_Voice_End();
+
+    // Picture attachment and frame animation
+    // Sources: ZmUtill/Pictures.cpp.
+    // Builds the display object of an image layer and inserts it into MyView by depth.
+    std::shared_ptr<stage::Node> QV_Attach_Img(ZmImageLayer& pImage, const std::string& strObject,
+                                               const std::string& strID, int iDepth, double iAlpha, double iX,
+                                               double iY);
+    // Before the first child of MyView at this depth or above, else on top.
+    void QV_Insert_By_Depth(const std::shared_ptr<stage::Node>& pImg, int iDepth);
+    void QV_Set_Ani(ZmImageLayer& pImage, const std::string& strObject);
+    double QV_Set_Ani_Delay(const std::string& strObject, int iFrame) const;
+    std::string QV_Set_Ani_File(const std::string& strObject, int iFrame) const;
+    void QV_Set_Button(ZmImageLayer& pImage, const std::string& strObject);
+    // The part pasted onto the base at the offset, its rectangle cleared first; halved offsets with
+    // low-resolution art.
+    static void QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, double iX, double iY, bool bLow);
 
 private:
     pugi::xml_node currentScene() const;

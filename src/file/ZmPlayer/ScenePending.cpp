@@ -49,9 +49,6 @@ void ZmUtill::QV_If_Set(const std::string&) {}
 // The call sets' issue fills this.
 void ZmUtill::QV_Call_Set(const std::string&) {}
 
-// The tag language's issue fills this.
-void ZmUtill::QV_ProcTag(const std::string&) {}
-
 // The notices' issue fills this.
 void ZmUI::setNotice(const std::string&) {}
 
