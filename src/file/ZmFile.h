@@ -7,17 +7,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "file/ZmCatalogue.h"
 #include "file/ZmFormat.h"
 #include "file/ZmHeader.h"
 #include "file/ZmIndex.h"
 
 class ZmPlayer;
+namespace stage {
+class Picture;
+}
 
 class ZmFile {
 public:
@@ -58,6 +63,20 @@ public:
     int m_iID = 0;
     int m_iMode = 0;
     ZmPlayer* m_pParent = nullptr;
+
+    // Image catalogue (ZmCatalogue.cpp): lookups by whole, case-sensitive file name over the
+    // player's image library; nothing before the library is loaded.
+    std::shared_ptr<stage::Picture> getClass(const std::string& str) const;
+    std::shared_ptr<stage::Picture> getBitmapdata(const std::string& str) const;
+    // A new copy of a partial picture's base on every call.
+    std::shared_ptr<stage::Picture> getBitmapbase(const std::string& str) const;
+    // A partial picture's paste offset in full-resolution pixels; 0 for any other name.
+    double getBitmapdataX(const std::string& str) const;
+    double getBitmapdataY(const std::string& str) const;
+    // Read on first use from the application's res/tables/ unless set before.
+    const ZmCatalogue& catalogue() const;
+    mutable std::shared_ptr<const ZmCatalogue> m_pCatalogue;
+    // End of image catalogue.
 
 private:
     const ZmIndex* find(const std::string& strID) const;
