@@ -313,4 +313,11 @@ public:
     void QV_Effect_Back_Full(double iPercent, double iEffect);
     // Sets the choice box up for the switch instruction at the cursor.
     void QV_Inst_XML_Select(const ZmInstNode& pNode);
+
+    // Choice box
+    // Sources: ZmPlayer/Select.cpp (the switch instruction's set-up, the taps, the renderer's
+    // choice branch).
+    // One frame of the running choice: fade-in, time-out, fade-out, then the chosen case's actions.
+    void QV_Render_Select();
+    // End of the choice box's block.
 };

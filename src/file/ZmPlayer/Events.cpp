@@ -1,5 +1,5 @@
-// Entry points that the platform's events and the display tree's handlers reach. Input, keys,
-// activation and the choice box are filled by their own issues.
+// Entry points that the platform's events reach. Input, keys and activation are filled by their
+// own issues.
 
 #include "file/ZmPlayer.h"
 
@@ -7,4 +7,3 @@ void ZmPlayer::_onKeyBack() {}
 void ZmPlayer::_onKeyMenu() {}
 void ZmPlayer::_onAct() {}
 void ZmPlayer::_onDeact() {}
-void ZmPlayer::QV_Select_Click(const std::string&) {}
