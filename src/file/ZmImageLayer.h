@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "file/ZmLayer.h"
 #include "stage/display/Node.h"
@@ -15,4 +16,27 @@ struct ZmImageLayer : ZmLayer {
     bool bReserve = false;               // kept through render resets
     std::optional<std::string> ifo_ID;   // leave effect; set only on call images
     int iActionTag = 0;                  // 1 on a record that a show tag built by running its instruction again
+
+    // Image layers and motion: the set-up's geometry, timing and frame animation
+    // (ZmPlayer/Image.cpp, ZmUtill/Pictures.cpp).
+    std::shared_ptr<stage::Node> MyBack;  // "input", "output", "timer": the widget's background
+    int iDepth = 0;
+    int64_t iDelayTime = 0;
+    double iX = 0, iY = 0;  // final centre
+    double iW = 0, iH = 0;  // final size
+    double iPast_X = 0, iPast_Y = 0;
+    double iCloth = 0, iFace = 0;
+    std::string strInvert;  // "w", "h", "wh" or ""
+    double ifi_x = 0, ifi_y = 0, ifi_w = 0, ifi_h = 0, ifi_d = 0;
+    std::string strfi_o = "none";
+    double ifo_x = 0, ifo_y = 0, ifo_w = 0, ifo_h = 0, ifo_d = 0;
+    std::string strfo_o = "none";
+    std::optional<int64_t> ifo_Time;  // call image: ms after its entrance before it leaves
+    std::string strExClickSound;
+    int iAni_Play = 0;  // 0 none, 1 once, 2 loop
+    int iPage = 0;      // frame count
+    int iAni_page = 0;  // current frame
+    int iAni_frame = 0; // rendered frames counted
+    std::vector<int64_t> pAniDelay;  // cumulative
+    std::vector<int> pAniFile;       // picture per frame, -1 for an empty frame
 };

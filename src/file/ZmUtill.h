@@ -28,6 +28,7 @@
 
 class ZmPlayer;
 struct ZmTextState;
+struct ZmImageLayer;
 namespace stage {
 class Picture;
 }
@@ -198,6 +199,22 @@ public:
     // The end of every voice clip: no voice is current, and an auto end waiting for it goes on a
     // second later.
     void QV_Voice_End();
+
+    // Picture attachment and frame animation
+    // Sources: ZmUtill/Pictures.cpp.
+    // Builds the display object of an image layer and inserts it into MyView by depth.
+    std::shared_ptr<stage::Node> QV_Attach_Img(ZmImageLayer& pImage, const std::string& strObject,
+                                               const std::string& strID, int iDepth, double iAlpha, double iX,
+                                               double iY);
+    // Before the first child of MyView at this depth or above, else on top.
+    void QV_Insert_By_Depth(const std::shared_ptr<stage::Node>& pImg, int iDepth);
+    void QV_Set_Ani(ZmImageLayer& pImage, const std::string& strObject);
+    double QV_Set_Ani_Delay(const std::string& strObject, int iFrame) const;
+    std::string QV_Set_Ani_File(const std::string& strObject, int iFrame) const;
+    void QV_Set_Button(ZmImageLayer& pImage, const std::string& strObject);
+    // The part pasted onto the base at the offset, its rectangle cleared first; halved offsets with
+    // low-resolution art.
+    static void QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, double iX, double iY, bool bLow);
 
 private:
     pugi::xml_node currentScene() const;

@@ -25,7 +25,7 @@ class InstructionExecutor : public SceneFixture {};
 
 TEST_F(InstructionExecutor, SoundsAndImagesRunAlongsideWhileATextHoldsTheCursor) {
     ZmPlayer& p = startWith(script(scene("s", R"(<page id="0">
-        <sound name="fx1"/><image name="pic"/><unknown/><content><text data="안녕"/></content><sound name="fx2" count="3"/>
+        <sound name="fx1"/><image name="pic" multi="1"/><unknown/><content><text data="안녕"/></content><sound name="fx2" count="3"/>
         </page>)")));
     jump("s", 0);
     EXPECT_EQ(p.m_iInst, 3);

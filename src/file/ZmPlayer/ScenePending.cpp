@@ -16,8 +16,12 @@ void ZmPlayer::QV_Effect_Back_Full(double iPercent, double) {
     m_pFullBack->setVisible(true);
 }
 
-// The images' issue fills this; until then an image shows nothing and is passed.
-std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode&) { return nullptr; }
+// The choice box's issue fills this; until then the box is only marked as set up.
+void ZmPlayer::QV_Inst_XML_Select(const ZmInstNode&) {
+    m_pSelect->strNode = "switch";
+    m_pSelect->iInitAction = m_iInst;
+    m_pSelect->iStartAction = 1;
+}
 
 // The variables' issue fills this.
 void ZmUtill::QV_Reset_Var() {}

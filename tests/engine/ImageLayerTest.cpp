@@ -1,0 +1,264 @@
+// Image layers on a started player: the set-up from an image instruction, the renderer's
+// entrance, motion, mirroring and leave, frame animation, passive button hotspots, partial
+// pictures, and the executor passing images.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "file/ZmImageLayer.h"
+#include "file/ZmPlayer.h"
+#include "file/ZmUtill.h"
+#include "stage/display/Bitmap.h"
+#include "stage/picture/Picture.h"
+
+namespace {
+
+constexpr const char* kScene = R"(<node name="s"><layer>
+    <layer name="bg" object="o_bg"/><layer name="a" object="o_a"/><layer name="b" object="o_b"/>
+    <layer name="anim" object="o_anim"/><layer name="loop" object="o_loop"/><layer name="btn" object="o_btn"/>
+  </layer><inst><page id="0">PAGE</page></inst></node>)";
+
+constexpr const char* kObjects = R"(<object>
+  <node name="o_a"><frame load="a.png"/></node>
+  <node name="o_b"><frame load="b.png"/></node>
+  <node name="o_btn"><frame load="btn.png"/></node>
+  <node name="o_anim" play="1" page="3"><frame load="f0.png" delay="2"/><frame load="f1.png" delay="2"/><frame load="f2.png" delay="2"/></node>
+  <node name="o_loop" play="2" page="3"><frame load="f0.png" delay="2"/><frame load="f1.png" delay="2"/><frame load="f2.png" delay="2"/></node>
+  <node name="o_gaps" play="1" page="3"><frame load="g0.png" delay="3"/><frame load="g1.png" delay="2"/><frame load="__Empty__" delay="4"/></node>
+</object>)";
+
+std::string script(const std::string& page = "") {
+    std::string scene = kScene;
+    scene.replace(scene.find("PAGE"), 4, page);
+    return "<qvscript><scene><node name=\"intro\"><inst><page id=\"0\"><wait/></page></inst></node>" + scene +
+           "</scene>" + kObjects + "</qvscript>";
+}
+
+class ImageLayers : public SceneFixture {
+protected:
+    ZmPlayer& open(const std::string& page = "") {
+        ZmPlayer& p = startWith(script(page));
+        for (const char* name : {"o_a", "o_b", "o_btn", "o_anim", "o_anim__ex__1", "o_anim__ex__2", "o_loop",
+                                 "o_loop__ex__1", "o_loop__ex__2"})
+            addLoader(name, 200, 100);
+        return p;
+    }
+    void addLoader(const std::string& name, int width, int height) {
+        auto picture = stage::Picture::create(width, height, 0xFFFFFFFF);
+        ASSERT_TRUE(picture);
+        auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(*picture));
+        bitmap->setName(name);
+        player().m_pResource->addChild(bitmap);
+    }
+    // Sets an image instruction up in scene "s" and stores its record at its depth.
+    std::shared_ptr<ZmImageLayer> issue(const std::string& xml) {
+        ZmPlayer& p = player();
+        p.m_strScene = "s";
+        docs.emplace_back();
+        EXPECT_TRUE(docs.back().load_string(xml.c_str())) << xml;
+        auto record = p.QV_Inst_XML_Image(ZmInstNode::of(docs.back().first_child()));
+        if (!record) return record;
+        const auto depth = static_cast<size_t>(record->iDepth);
+        if (p.m_pLayer.size() <= depth) p.m_pLayer.resize(depth + 1);
+        p.m_pLayer[depth] = record;
+        return record;
+    }
+    // One render with the record's transition t ms old.
+    void renderAt(ZmImageLayer& image, int64_t t) {
+        image.iStartTime = player().m_dNowTime - t;
+        player().QV_Render_XML();
+    }
+    std::vector<std::string> viewOrder() {
+        std::vector<std::string> names;
+        for (const auto& child : player().m_pView->children()) names.push_back(child->name());
+        return names;
+    }
+    // The index of the only visible picture of an image, -1 for none.
+    static int shownFrame(const ZmImageLayer& image) {
+        const auto& box = dynamic_cast<const stage::Container&>(*image.MyImg);
+        int shown = -1;
+        for (int i = 0; i < box.numChildren(); ++i)
+            if (box.childAt(i)->visible()) {
+                EXPECT_EQ(shown, -1) << "two frames shown";
+                shown = i;
+            }
+        return shown;
+    }
+
+    std::vector<pugi::xml_document> docs;
+};
+
+TEST_F(ImageLayers, AnImageFadesInAtItsCentreAndStacksByItsLayerDepth) {
+    open();
+    auto b = issue(R"(<image name="b" x="0" y="0"/>)");
+    auto a = issue(R"(<image name="a" x="100" y="50" width="200" height="100" fadein="fade" delay="300"/>)");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(viewOrder(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(a->iDepth, 11);
+    EXPECT_EQ(a->iActionTime, 1000) << "a fade without time lasts a second";
+    EXPECT_DOUBLE_EQ(a->MyImg->x(), 200);
+    EXPECT_DOUBLE_EQ(a->MyImg->y(), 100);
+
+    renderAt(*a, 200);
+    EXPECT_DOUBLE_EQ(a->MyImg->alpha(), 0) << "still in its delay";
+    renderAt(*a, 800);
+    EXPECT_NEAR(a->MyImg->alpha(), 0.5, 1e-9);
+    renderAt(*a, 1300);
+    EXPECT_DOUBLE_EQ(a->MyImg->alpha(), 1);
+    EXPECT_EQ(a->iStartAction, 0);
+    EXPECT_DOUBLE_EQ(a->MyImg->width(), 200);
+
+    auto leave = issue(R"(<image name="a" x="100" y="50" fadeout="fade" time="400"/>)");
+    EXPECT_EQ(leave, a) << "the same layer reuses its record";
+    renderAt(*a, 200);
+    EXPECT_NEAR(a->MyImg->alpha(), 0.5, 1e-9);
+    renderAt(*a, 400);
+    EXPECT_EQ(viewOrder(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(player().m_pLayer[11], nullptr);
+}
+
+TEST_F(ImageLayers, AnEffectOtherThanFadeWithoutTimeShowsAtOnceAndReservedBuildsNothing) {
+    open();
+    auto a = issue(R"(<image name="a" fadein="slide" delay="500"/>)");
+    ASSERT_TRUE(a);
+    renderAt(*a, 0);
+    EXPECT_DOUBLE_EQ(a->MyImg->alpha(), 1);
+    EXPECT_EQ(a->iStartAction, 0);
+    EXPECT_EQ(issue(R"(<image name="b" fadein="reserved"/>)"), nullptr);
+}
+
+TEST_F(ImageLayers, TheMotionFollowsTheMoveShareOfTheTransition) {
+    struct Case {
+        int move;
+        int64_t t;
+        double progress;  // percent of the way from the start centre
+    };
+    const Case cases[] = {
+        {0, 200, 20},   {0, 700, 70},    {400, 200, 0},  {400, 700, 50},
+        {-500, 200, 40}, {-500, 700, 100}, {1000, 700, 0},
+    };
+    open();
+    for (const Case& c : cases) {
+        auto a = issue(R"(<image name="a" x="100" y="50" fadein="fade" time="1000" move=")" + std::to_string(c.move) +
+                       R"("><fadein x="100"/></image>)");
+        ASSERT_TRUE(a);
+        renderAt(*a, c.t);
+        EXPECT_NEAR(a->MyImg->x(), 200 - 100 * (1 - c.progress / 100), 1e-6) << "move " << c.move << " at " << c.t;
+        EXPECT_NEAR(a->MyImg->alpha(), static_cast<double>(c.t) / 1000, 1e-9) << "the fade ignores the move";
+        renderAt(*a, 1000);
+    }
+}
+
+TEST_F(ImageLayers, MotionOptionsShapeTheProgressAndStartSizesMayBeShares) {
+    open();
+    auto over = issue(R"(<image name="a" fadein="none" time="1000"><fadein x="100" width="50%" option="over"/></image>)");
+    ASSERT_TRUE(over);
+    EXPECT_DOUBLE_EQ(over->ifi_w, 100);
+    renderAt(*over, 600);
+    EXPECT_NEAR(over->MyImg->x(), 100 + 100 * 0.2, 1e-6) << "progress 120 overshoots the final centre";
+    renderAt(*over, 1000);
+
+    auto quake = issue(R"(<image name="b" fadein="none" time="1000"><fadein option="vquake4"/></image>)");
+    ASSERT_TRUE(quake);
+    renderAt(*quake, 25);  // progress 2.5
+    EXPECT_NEAR(quake->MyImg->x(), 100 + 16, 1e-6);
+    EXPECT_NEAR(quake->MyImg->y(), 50, 1e-6);
+}
+
+TEST_F(ImageLayers, MirroringNegatesTheScaleOfEachNamedAxis) {
+    struct Case {
+        const char* invert;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {{"", false, false}, {"w", true, false}, {"h", false, true}, {"wh", true, true}};
+    open();
+    for (const Case& c : cases) {
+        auto a = issue(std::string(R"(<image name="a" width="100" height="100" invert=")") + c.invert + R"("/>)");
+        ASSERT_TRUE(a);
+        renderAt(*a, 0);
+        EXPECT_EQ(a->MyImg->scaleX() < 0, c.flipX) << c.invert;
+        EXPECT_EQ(a->MyImg->scaleY() < 0, c.flipY) << c.invert;
+        EXPECT_NEAR(std::abs(a->MyImg->scaleX()), 0.5, 1e-9) << "mirroring keeps the size";
+    }
+}
+
+TEST_F(ImageLayers, FrameAnimationStepsOncePerRenderedFrame) {
+    open();
+    auto once = issue(R"(<image name="anim"/>)");
+    auto loop = issue(R"(<image name="loop"/>)");
+    ASSERT_TRUE(once && loop);
+    EXPECT_EQ(once->pAniDelay, (std::vector<int64_t>{2, 4, 6}));
+    std::vector<int> shownOnce, shownLoop;
+    for (int i = 0; i < 9; ++i) {
+        player().QV_Render_XML();  // the clock stands still: frames count, not time
+        shownOnce.push_back(shownFrame(*once));
+        shownLoop.push_back(shownFrame(*loop));
+    }
+    EXPECT_EQ(shownOnce, (std::vector<int>{0, 1, 1, 2, 2, -1, -1, -1, -1}));
+    EXPECT_EQ(shownLoop, (std::vector<int>{0, 1, 1, 2, 2, 0, 0, 1, 1}));
+}
+
+TEST_F(ImageLayers, AnimationTablesSumTheDelaysAndSkipEmptyFrames) {
+    open();
+    ZmImageLayer image;
+    player().m_strScene = "s";
+    player().m_pUtill->QV_Set_Ani(image, "o_gaps");
+    EXPECT_EQ(image.iAni_Play, 1);
+    EXPECT_EQ(image.pAniDelay, (std::vector<int64_t>{3, 5, 9}));
+    EXPECT_EQ(image.pAniFile, (std::vector<int>{0, 1, -1}));
+}
+
+TEST_F(ImageLayers, APassiveButtonIsAHotspotUntilItLeaves) {
+    open();
+    auto btn = issue(R"(<image name="btn" type="button" x="0" y="0" width="100" height="50"><button active="0"/></image>)");
+    ASSERT_TRUE(btn);
+    ASSERT_EQ(player().m_pEventObject.size(), 1u);
+    const ZmHotspot& spot = player().m_pEventObject.front();
+    EXPECT_EQ(spot.strID, "btn");
+    EXPECT_EQ(spot.strObject, "o_btn");
+    EXPECT_DOUBLE_EQ(spot.x, 50);
+    EXPECT_DOUBLE_EQ(spot.width, 100);
+    EXPECT_DOUBLE_EQ(spot.height, 50);
+    EXPECT_DOUBLE_EQ(btn->MyImg->alpha(), 1) << "a button shows during its entrance delay";
+
+    issue(R"(<image name="btn" type="button"><button active="0"/></image>)");
+    EXPECT_EQ(player().m_pEventObject.size(), 1u) << "re-issued, it replaces its own hotspot";
+    issue(R"(<image name="btn" fadeout="fade"/>)");
+    EXPECT_TRUE(player().m_pEventObject.empty());
+}
+
+TEST(ImagePartialPicture, ThePartReplacesItsRectangleOnTheBase) {
+    struct Case {
+        double x, y;
+        bool low;
+        int atX, atY;
+    };
+    const Case cases[] = {{4, 2, false, 4, 2}, {167, 0, true, 83, 0}, {5, 3, true, 2, 1}};
+    for (const Case& c : cases) {
+        auto base = stage::Picture::create(200, 10, 0xFFFF0000);
+        auto part = stage::Picture::create(2, 2, stage::premultiply(0x800000FF));
+        ASSERT_TRUE(base && part);
+        ZmUtill::QV_Paste_Part(*base, *part, c.x, c.y, c.low);
+        EXPECT_EQ(base->pixel(c.atX, c.atY), part->pixel(0, 0)) << "cleared first, so the red is gone";
+        EXPECT_EQ(base->pixel(c.atX + 1, c.atY + 1), part->pixel(1, 1));
+        EXPECT_EQ(base->pixel(c.atX + 2, c.atY), 0xFFFF0000u);
+        EXPECT_EQ(base->pixel(c.atX - 1, c.atY), 0xFFFF0000u);
+    }
+}
+
+TEST_F(ImageLayers, ImagesDoNotHoldTheCursorOrClearTheProceedFlag) {
+    ZmPlayer& p = open(R"(<image name="a" fadein="fade" time="5000"/><sound name="fx"/><wait/>)");
+    jump("s", 0);
+    EXPECT_GE(p.m_iInst, 2) << "the image and the sound both started in the page's first frame";
+    EXPECT_TRUE(p.m_bMulti);
+    ASSERT_GT(p.m_pLayer.size(), 11u);
+    auto image = std::dynamic_pointer_cast<ZmImageLayer>(p.m_pLayer[11]);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->iStartAction, 1);
+}
+
+}  // namespace
