@@ -314,6 +314,13 @@ public:
     // Sets the choice box up for the switch instruction at the cursor.
     void QV_Inst_XML_Select(const ZmInstNode& pNode);
 
+    // Choice box
+    // Sources: ZmPlayer/Select.cpp (the switch instruction's set-up, the taps, the renderer's
+    // choice branch).
+    // One frame of the running choice: fade-in, time-out, fade-out, then the chosen case's actions.
+    void QV_Render_Select();
+    // End of the choice box's block.
+
     // Image layers and motion
     // Sources: ZmPlayer/Image.cpp (the image instruction's set-up, the renderer's image branch).
     // One frame of an image record: its frame animation, then its automatic leave or its transition.

@@ -16,13 +16,6 @@ void ZmPlayer::QV_Effect_Back_Full(double iPercent, double) {
     m_pFullBack->setVisible(true);
 }
 
-// The choice box's issue fills this; until then the box is only marked as set up.
-void ZmPlayer::QV_Inst_XML_Select(const ZmInstNode&) {
-    m_pSelect->strNode = "switch";
-    m_pSelect->iInitAction = m_iInst;
-    m_pSelect->iStartAction = 1;
-}
-
 // The variables' issue fills this.
 void ZmUtill::QV_Reset_Var() {}
 

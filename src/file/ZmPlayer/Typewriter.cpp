@@ -33,6 +33,7 @@ void ZmPlayer::QV_Render_XML() {
         const std::shared_ptr<ZmLayer> record = m_pLayer[depth];
         if (!record) continue;
         if (record->strNode == "content" && record->iStartAction == 1) QV_Render_Text();
+        if (record->strNode == "switch" && record->iStartAction == 1) QV_Render_Select();
         if (auto* image = dynamic_cast<ZmImageLayer*>(record.get()); image && record->strNode == "image")
             QV_Render_Image(*image, depth);
     }
