@@ -216,6 +216,29 @@ public:
     // low-resolution art.
     static void QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, double iX, double iY, bool bLow);
 
+    // Variables, statements and conditions
+    // Sources: ZmUtill/Variables.cpp (the table, statements, functions), ZmUtill/Conditions.cpp
+    // (conditions and condition blocks). An index outside the table reads "" or NaN and sets nothing.
+    size_t QV_Get_Var_Num() const;
+    std::string QV_Get_Var_Name(int64_t iIndex) const;
+    std::string QV_Get_Var_Type(int64_t iIndex) const;
+    std::string QV_Get_Var_Data_String(int64_t iIndex) const;
+    double QV_Get_Var_Data_Number(int64_t iIndex) const;
+    // strData for type "string", the number as text for any other type.
+    std::string QV_Get_Var_Data(int64_t iIndex) const;
+    // The first exact match of the name with its "$"; -1 for none.
+    int64_t QV_Get_Var_Name2ID(const std::string& strName) const;
+    // bCheck runs the tip search; a clear-flag variable set to 1 counts its ending either way.
+    void QV_Set_Var_Data_String(int64_t iIndex, const std::string& strText, bool bCheck = true);
+    void QV_Set_Var_Data_Number(int64_t iIndex, double iNumber, bool bCheck = true);
+    // The attribute of every function node of that name, joined end to end.
+    std::string QV_Get_Func_Data(const std::string& strName, const std::string& strAttr) const;
+    void QV_Cal_Var(const std::string& strStatement);
+    bool QV_Global_If(const std::string& strCond);
+    bool QV_Global_If_One(const std::string& strTerm);
+    // True when the engine answers the block name itself, after doing so.
+    bool QV_If_User(const std::string& strName);
+
 private:
     pugi::xml_node currentScene() const;
     pugi::xml_node page(double iPage) const;  // by position in the current scene

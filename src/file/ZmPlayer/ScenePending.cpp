@@ -16,9 +16,6 @@ void ZmPlayer::QV_Effect_Back_Full(double iPercent, double) {
     m_pFullBack->setVisible(true);
 }
 
-// The variables' issue fills this.
-void ZmUtill::QV_Reset_Var() {}
-
 // The reserve timers' issue fills this.
 void ZmUtill::QV_Render_Reserve(double) {}
 
@@ -29,12 +26,6 @@ void ZmUtill::QV_Reset_Page_Reserve() {}
 std::string ZmUtill::QV_Get_Savedata() {
     return "scene_11e8_" + m_pParent->m_strScene + "#11e8#page_11e8_" + savefile::numberText(m_pParent->m_iPage);
 }
-
-// The functions' issue fills this.
-void ZmUtill::QV_Func_Set(const std::string&) {}
-
-// The condition blocks' issue fills this.
-void ZmUtill::QV_If_Set(const std::string&) {}
 
 // The call sets' issue fills this.
 void ZmUtill::QV_Call_Set(const std::string&) {}

@@ -1,8 +1,6 @@
 // Text preparation: the text.xml settings, variable substitution with particle agreement, colour
 // markup, and the guards that keep substituted and typed text literal.
 
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "file/ZmPlayer.h"
@@ -22,21 +20,6 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
         text.replace(at, from.size(), to);
     }
     return text;
-}
-
-// Shortest text that reads back as the same number, never in exponent form below 1e21.
-std::string numberText(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0";
-    char buffer[400];
-    const auto format = std::fabs(value) < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
-    return std::string(buffer, result.ptr);
-}
-
-std::string valueText(const ZmVariable& var) {
-    return var.strType == "string" ? var.strData : numberText(var.iData);
 }
 
 // The particle that agrees with a preceding syllable with (final) or without a final consonant.
@@ -112,9 +95,10 @@ std::string ZmUtill::QV_Replace(const std::string& strText, const std::string& s
 
 std::string ZmUtill::QV_Replace_Var(const std::string& strText) const {
     std::string text = strText;
-    for (const ZmVariable& var : m_pParent->m_pVar) {
-        if (var.strName.empty()) continue;
-        text = QV_Replace(text, var.strName + ";", replaceAll(valueText(var), "#", kLiteralHash));
+    for (int64_t i = 0; i < static_cast<int64_t>(QV_Get_Var_Num()); ++i) {
+        const std::string name = QV_Get_Var_Name(i);
+        if (name.empty()) continue;
+        text = QV_Replace(text, name + ";", replaceAll(QV_Get_Var_Data(i), "#", kLiteralHash));
     }
     return QV_Replace(text, "#p", "\n");
 }
