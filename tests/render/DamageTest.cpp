@@ -110,6 +110,25 @@ TEST_F(RenderDamage, CachedContainerMovesWithoutRedrawAndUpdatesWhenAChildChange
     EXPECT_PIXEL_NEAR(changed, 45, 35, kRed, 0);
 }
 
+// Textures follow picture revisions, so a shape redrawn at the same size in the frame its alpha
+// changes still shows its new art, and an alpha change alone keeps the old one.
+TEST_F(RenderDamage, ShapeRedrawnInPlaceShowsItsNewArtUnderAnAlphaChange) {
+    auto shape = std::make_shared<Shape>();
+    shape->addRect({0, 0, 20, 20}, solidPaint(kRed));
+    root_->addChild(shape);
+    frame();
+
+    shape->clear();
+    shape->addRect({0, 0, 20, 20}, solidPaint(kWhite));
+    shape->setAlpha(0.5);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 10, 10, 0xFF808080, 1);
+
+    shape->setAlpha(1);
+    out = frame();
+    EXPECT_PIXEL_NEAR(out, 10, 10, kWhite, 0);
+}
+
 TEST_F(RenderDamage, RenderToPictureDrawsASubtreeAndLeavesTheStage) {
     auto group = std::make_shared<Container>();
     group->addChild(solid(kSize, kSize, kWhite));

@@ -112,11 +112,10 @@ const Node* Compositor::opaqueCover(Node& n, const Matrix& parentToSurface, cons
 
 const GlTexture& Compositor::contentTexture(Node& n, const Picture& pic) {
     NodeSlot& slot = slotOf(n, owner_);
-    if (slot.contentStale || slot.contentKey != keyOf(pic)) {
+    if (slot.contentKey != keyOf(pic)) {
         painter_.flush();
         slot.content.upload(pic);
         slot.contentKey = keyOf(pic);
-        slot.contentStale = false;
     }
     return slot.content.texture;
 }
@@ -219,12 +218,11 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
         // Over an opaque picture, blending gives the picture itself.
         q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && opaqueContent(slot, *pic);
     } else {
-        if (slot.glowStale || slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
+        if (slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
             painter_.flush();
             slot.glow.upload(applyFilters(*pic, n.filters(), slot.glowOffset));
             slot.glowKey = keyOf(*pic);
             slot.glowFilters = n.filters();
-            slot.glowStale = false;
         }
         q.texture = slot.glow.texture.get();
         q.rect = {o.x - slot.glowOffset.x, o.y - slot.glowOffset.y, static_cast<double>(slot.glow.width),

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "stage/display/Bitmap.h"
 #include "stage/display/Container.h"
 #include "stage/render/NodeSlot.h"
 
@@ -96,14 +95,8 @@ private:
 void note(Node& n, const SlotOwner& owner, bool clear, std::unordered_set<Node*>& seen) {
     if (!n.changed() && !n.subtreeChanged()) return;
     if (!seen.insert(&n).second) return;
-    NodeSlot& slot = slotOf(n, owner);
-    // A bitmap's picture tells its own changes by its revision.
-    if (n.changed() && !dynamic_cast<const Bitmap*>(&n)) {
-        slot.contentStale = true;
-        slot.glowStale = true;
-        slot.opaqueStale = true;
-    }
-    if (n.subtreeChanged()) slot.cacheStale = true;
+    // Content pictures tell their own changes by their revision; only caches of subtrees go stale.
+    if (n.subtreeChanged()) slotOf(n, owner).cacheStale = true;
     if (n.mask()) note(*n.mask(), owner, clear, seen);
     if (auto* c = dynamic_cast<Container*>(&n)) {
         for (const NodePtr& child : c->children()) note(*child, owner, clear, seen);

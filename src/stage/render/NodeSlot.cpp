@@ -43,10 +43,9 @@ NodeSlot& slotOf(Node& node, const std::shared_ptr<const void>& owner) {
 }
 
 bool opaqueContent(NodeSlot& slot, const Picture& picture) {
-    if (slot.opaqueStale || slot.opaqueKey != keyOf(picture)) {
+    if (slot.opaqueKey != keyOf(picture)) {
         slot.opaque = std::ranges::all_of(picture.pixels(), [](uint32_t px) { return (px >> 24) == 0xFF; });
         slot.opaqueKey = keyOf(picture);
-        slot.opaqueStale = false;
     }
     return slot.opaque;
 }

@@ -64,10 +64,6 @@ struct NodeSlot : RenderSlot {
     std::weak_ptr<const void> owner;
     Rect drawnBounds;  // stage space, as of the last frame
 
-    // Set when the node changed: pictures it draws itself may have been rebuilt in place.
-    bool contentStale = true;
-    bool glowStale = true;
-    bool opaqueStale = true;
     bool cacheStale = true;  // something below the node changed
 
     PictureKey contentKey;

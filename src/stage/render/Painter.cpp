@@ -7,8 +7,10 @@ namespace stage {
 
 namespace {
 
-// The quad's corners as two triangles in a strip.
-constexpr std::array<float, 8> kUnitQuad{0, 0, 1, 0, 0, 1, 1, 1};
+// The quad as two separate triangles: llvmpipe rasterises such a pair as one rectangle, which is
+// cheaper than a strip's two triangles.
+constexpr std::array<float, 12> kUnitQuad{0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
+constexpr GLsizei kQuadVertices = kUnitQuad.size() / 2;
 
 ColorMode colorModeFor(const ColorTransform& c) {
     bool alphaOnly = c.redMultiplier == 1 && c.greenMultiplier == 1 && c.blueMultiplier == 1 &&
@@ -154,7 +156,7 @@ void Painter::drawLayers() {
     // A fully opaque layer makes the whole stack opaque.
     applyBlend(BlendMode::Normal, opaque);
     glBindVertexArray(vao_.get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 }
 
 void Painter::drawNow(const QuadDraw& q) {
@@ -202,7 +204,7 @@ void Painter::drawNow(const QuadDraw& q) {
     glBindSampler(0, q.smooth ? linear_.get() : nearest_.get());
     applyBlend(q.blend, q.opaqueCopy);
     glBindVertexArray(vao_.get());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 }
 
 }  // namespace stage
