@@ -28,7 +28,8 @@ ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourc
     stage::registerFontFolder((resourceFolder / "fonts").string());
     clips_.loadFolder(resourceFolder / "clips");
     pPlayer = std::make_shared<ZmPlayer>(
-        folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace});
+        folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace,
+                                     &app.audio()});
     pPlayer->setName("ZmPlayer");
     pPlayer->load(pFile);
     addChild(pPlayer);

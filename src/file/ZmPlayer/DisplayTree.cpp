@@ -53,6 +53,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     m_pClips = &clips;
     m_fnTrace = platform.trace;
     m_pClock = &platform.clock;
+    m_pAudio = platform.audio;
     m_pFolders = folders;
 
     backSlot(*m_pBack_1, "MyBack_1");

@@ -10,7 +10,9 @@ ZmUtill::ZmUtill(ZmPlayer* pParent)
       qvscript(&pParent->getXML()),
       m_pLayer(pParent->getLayer()),
       m_pView(pParent->getView()),
-      m_pResource(pParent->getResource()) {}
+      m_pResource(pParent->getResource()) {
+    QV_Set_FXUI();
+}
 
 void ZmUtill::setXML(pugi::xml_document& pXML) { qvscript = &pXML; }
 
