@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "stage/display/TextField.h"
+#include "stage/render/PixelTransfer.h"
 
 namespace stage::test {
 namespace {
@@ -278,6 +279,27 @@ TEST_F(RenderComposite, OnlyAnOpaquePictureOverTheWholeAreaHidesWhatIsUnder) {
         Picture out = frame();
         EXPECT_PIXEL_NEAR(out, 0, 10, c.at0, 1);
         EXPECT_PIXEL_NEAR(out, 50, 50, c.at50, 1);
+    }
+}
+
+// The window shows the stage upright, copied unscaled (a drawable of the stage's size) or scaled.
+TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaled) {
+    ASSERT_TRUE(sharedContext());
+    IntPoint drawable = sharedContext()->drawableSize();
+    for (int side : {drawable.x, drawable.x / 2}) {
+        SCOPED_TRACE(side);
+        std::unique_ptr<Renderer> renderer = Renderer::create(side, side);
+        ASSERT_TRUE(renderer);
+        auto root = std::make_shared<Container>();
+        auto art = std::make_shared<Picture>(*Picture::create(side, side, kBlue));
+        art->fillRect({0, 0, side, side / 2}, kRed);
+        root->addChild(std::make_shared<Bitmap>(art));
+        renderer->renderFrame(*root);
+        renderer->present(drawable.x, drawable.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Picture shown = readFramebuffer({0, 0, drawable.x, drawable.y});  // bottom row first
+        EXPECT_PIXEL_NEAR(shown, drawable.x / 2, drawable.y - 2, kRed, 0);
+        EXPECT_PIXEL_NEAR(shown, drawable.x / 2, 1, kBlue, 0);
     }
 }
 

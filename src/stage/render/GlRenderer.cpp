@@ -97,9 +97,18 @@ void GlRenderer::present(int drawableWidth, int drawableHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    clearTo(0xFF000000);
     IntRect box = letterbox(drawableWidth, drawableHeight, width_, height_);
+    if (box.width != drawableWidth || box.height != drawableHeight) clearTo(0xFF000000);
     if (box.empty()) return;
+    // Unscaled, a blit (turned upright: the stage target's first row is the stage's top) costs less
+    // than drawing a quad.
+    if (box.width == width_ && box.height == height_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stage_->framebuffer.get());
+        glBlitFramebuffer(0, 0, width_, height_, box.x, drawableHeight - box.y, box.right(),
+                          drawableHeight - box.bottom(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return;
+    }
     glViewport(box.x, drawableHeight - box.bottom(), box.width, box.height);
     painter_->setSurface({width_, height_, true});
     QuadDraw q;
