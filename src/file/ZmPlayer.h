@@ -63,7 +63,6 @@ public:
         std::string server;                             // the resource server's address
         std::function<void()> quit;                     // ends the application
         std::function<void(const std::string&)> trace;  // stderr when empty
-        stage::AudioBackend* audio = nullptr;           // music and effects; silent when null
     };
     // Also builds the display tree from the application's clips and creates the downloader and the
     // menu object.
@@ -315,6 +314,12 @@ public:
     // Sets the choice box up for the switch instruction at the cursor.
     void QV_Inst_XML_Select(const ZmInstNode& pNode);
 
+    // Background transitions
+    // Sources: ZmPlayer/Backgrounds.cpp (QV_Inst_XML_Back, QV_Effect_Back_Full and this).
+    // The renderer's background branch: advances the running transition stored at that depth.
+    void QV_Render_Back(ZmBackSlot& pBack, size_t iDepth);
+    // End of background transitions.
+
     // Choice box
     // Sources: ZmPlayer/Select.cpp (the switch instruction's set-up, the taps, the renderer's
     // choice branch).
@@ -326,9 +331,4 @@ public:
     // Sources: ZmPlayer/Image.cpp (the image instruction's set-up, the renderer's image branch).
     // One frame of an image record: its frame animation, then its automatic leave or its transition.
     void QV_Render_Image(ZmImageLayer& pImage, size_t iDepth);
-
-    // Music and sound playback
-    // Sources: ZmPlayer/Music.cpp (the renderer's music and sound branches).
-    void QV_Render_BGM(ZmSoundSlot& pBGM);
-    void QV_Render_Sound(ZmSoundSlot& pFX);
 };

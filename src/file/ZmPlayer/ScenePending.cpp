@@ -7,15 +7,6 @@
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
 
-// The backgrounds' issue fills this; until then a background shows nothing and is passed.
-std::shared_ptr<ZmBackSlot> ZmPlayer::QV_Inst_XML_Back(const ZmInstNode&) { return nullptr; }
-
-// The backgrounds' issue fills this.
-void ZmPlayer::QV_Effect_Back_Full(double iPercent, double) {
-    m_pFullBack->setAlpha(iPercent / 100);
-    m_pFullBack->setVisible(true);
-}
-
 // The reserve timers' issue fills this.
 void ZmUtill::QV_Render_Reserve(double) {}
 

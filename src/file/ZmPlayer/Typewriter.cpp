@@ -33,11 +33,10 @@ void ZmPlayer::QV_Render_XML() {
         const std::shared_ptr<ZmLayer> record = m_pLayer[depth];
         if (!record) continue;
         if (record->strNode == "content" && record->iStartAction == 1) QV_Render_Text();
+        if (auto* back = dynamic_cast<ZmBackSlot*>(record.get()); back && record->strNode == "background" &&
+                                                                   record->iStartAction == 1)
+            QV_Render_Back(*back, depth);
         if (record->strNode == "switch" && record->iStartAction == 1) QV_Render_Select();
-        if (auto* sound = dynamic_cast<ZmSoundSlot*>(record.get()); sound && record->iStartAction == 1) {
-            if (record->strNode == "bgm") QV_Render_BGM(*sound);
-            if (record->strNode == "sound") QV_Render_Sound(*sound);
-        }
         if (auto* image = dynamic_cast<ZmImageLayer*>(record.get()); image && record->strNode == "image")
             QV_Render_Image(*image, depth);
     }

@@ -1,0 +1,95 @@
+// Background pictures for the two slots (a partial picture pasted onto a fresh copy of its base) and
+// the wipe masks drawn from the transition mask pictures.
+
+#include <cmath>
+
+#include "file/SaveFile.h"
+#include "file/ZmBackSlot.h"
+#include "file/ZmFile.h"
+#include "file/ZmNumber.h"
+#include "file/ZmPlayer.h"
+#include "file/ZmUtill.h"
+#include "stage/display/Bitmap.h"
+#include "stage/picture/Picture.h"
+
+namespace {
+
+constexpr int kMaskScale = 4;
+
+std::shared_ptr<stage::Picture> resourcePicture(const stage::Container* resource, const std::string& name) {
+    if (!resource) return nullptr;
+    if (auto* bitmap = dynamic_cast<stage::Bitmap*>(resource->child(name))) return bitmap->picture();
+    return nullptr;
+}
+
+// Clears the rectangle under the partial picture first, so its transparent points stay transparent.
+void pasteOnBase(stage::Picture& base, const stage::Picture& part, double x, double y, bool low) {
+    if (low) {
+        x = std::floor(x / 2);
+        y = std::floor(y / 2);
+    }
+    const int px = static_cast<int>(zmToInt(x, -base.width(), base.width()).value_or(0));
+    const int py = static_cast<int>(zmToInt(y, -base.height(), base.height()).value_or(0));
+    base.fillRect({px, py, part.width(), part.height()}, 0);
+    base.copyPixels(part, part.rect(), {px, py}, true);
+}
+
+}  // namespace
+
+void ZmUtill::QV_Attach_Background(ZmBackSlot& pObj, const std::string& strObject, double iAlpha) {
+    ZmPlayer& player = *m_pParent;
+    player.m_bGCCheck = true;
+    if (player.m_pSav) player.m_pSav->setCGData(strObject, true);
+
+    const ZmInstNode object = QV_Get_Object_Node(strObject);
+    const std::string file = object.empty() ? "" : object.nodes.front().child("frame").attribute("load").value();
+    const ZmFile* library = player.m_pQvn.get();
+    std::shared_ptr<stage::Picture> picture = library ? library->getBitmapdata(file) : nullptr;
+    if (!picture) picture = resourcePicture(m_pResource.get(), strObject);
+    if (picture && library) {
+        if (auto base = library->getBitmapbase(file)) {
+            pasteOnBase(*base, *picture, library->getBitmapdataX(file), library->getBitmapdataY(file),
+                        player.m_iLOW != 0);
+            picture = std::move(base);
+        }
+    }
+
+    auto container = std::make_shared<stage::Container>();
+    if (picture) {
+        auto bitmap = std::make_shared<stage::Bitmap>(std::move(picture));
+        bitmap->setSmoothing(true);
+        bitmap->setWidth(1280);
+        bitmap->setHeight(720);
+        bitmap->setPosition(-640, -360);
+        container->addChild(bitmap);
+    }
+    container->setAlpha(iAlpha);
+
+    if (!pObj.MyRoot) return;
+    if (pObj.MyRoot->numChildren() > 2) pObj.MyRoot->removeChildAt(1);
+    pObj.MyRoot->insertChild(container, 1);
+    pObj.MyBack = std::move(container);
+}
+
+void ZmUtill::QV_Attach_Mask(ZmBackSlot& pObj, double iEffect) {
+    if (!pObj.MyMask) return;
+    pObj.MyMask->removeAllChildren();
+    pObj.MyMask->setAlpha(1);
+    pObj.MyMask->setVisible(false);
+
+    auto& masks = mask();
+    if (masks.empty()) return;
+    const auto index = zmToInt(iEffect, 0, static_cast<int64_t>(masks.size()) - 1);
+    if (!index) return;
+    const std::shared_ptr<stage::Picture>& source = masks[static_cast<size_t>(*index)];
+    if (!source) return;
+
+    auto alpha = stage::Picture::create(source->width(), source->height(), 0);
+    auto drawing = stage::Picture::create(source->width() * kMaskScale, source->height() * kMaskScale, 0);
+    if (!alpha || !drawing) return;
+    alpha->copyChannel(*source, source->rect(), {0, 0}, stage::ColorChannel::Red, stage::ColorChannel::Alpha);
+    drawing->fillWithPicture(*alpha, stage::Matrix::scaling(kMaskScale, kMaskScale), drawing->rect(), false);
+    auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(std::move(*drawing)));
+    bitmap->setSmoothing(false);
+    pObj.MyMask->addChild(bitmap);
+}
