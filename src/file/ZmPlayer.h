@@ -63,6 +63,7 @@ public:
         std::string server;                             // the resource server's address
         std::function<void()> quit;                     // ends the application
         std::function<void(const std::string&)> trace;  // stderr when empty
+        stage::AudioBackend* audio = nullptr;           // music and effects; silent when null
     };
     // Also builds the display tree from the application's clips and creates the downloader and the
     // menu object.
@@ -331,4 +332,9 @@ public:
     // Sources: ZmPlayer/Image.cpp (the image instruction's set-up, the renderer's image branch).
     // One frame of an image record: its frame animation, then its automatic leave or its transition.
     void QV_Render_Image(ZmImageLayer& pImage, size_t iDepth);
+
+    // Music and sound playback
+    // Sources: ZmPlayer/Music.cpp (the renderer's music and sound branches).
+    void QV_Render_BGM(ZmSoundSlot& pBGM);
+    void QV_Render_Sound(ZmSoundSlot& pFX);
 };

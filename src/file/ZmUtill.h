@@ -29,6 +29,7 @@
 class ZmPlayer;
 struct ZmBackSlot;
 struct ZmTextState;
+struct ZmSoundSlot;
 struct ZmImageLayer;
 namespace stage {
 class Picture;
@@ -239,6 +240,27 @@ public:
     bool QV_Global_If_One(const std::string& strTerm);
     // True when the engine answers the block name itself, after doing so.
     bool QV_If_User(const std::string& strName);
+
+    // Music and effect sounds
+    // Sources: ZmUtill/Sounds.cpp. A script file name is read only when it is one plain file name;
+    // any other gives a trace line and no sound.
+    // The music of the object into MySound; the main loop pauses until its load event.
+    void QV_Attach_BGM(ZmSoundSlot& pObj, const std::string& strObject);
+    void QV_Attach_BGM_COMPLETE();
+    // The end of a music's first play: its repeats, unless it is an ending theme.
+    void QV_Attach_BGM_END();
+    void QV_Attach_FX(ZmSoundSlot& pObj, const std::string& strObject);
+    // strCh is "#ef1", "#ef2" or "#ef3"; an object without a file leaves that channel without a sound.
+    void QV_Attach_FXCh(ZmSoundSlot& pObj, const std::string& strCh, const std::string& strObject);
+    void QV_Attach_FXUI(ZmSoundSlot& pObj, const std::string& strObject);
+    void QV_Set_FXUI();
+    // How many times a channel started with this count plays: the count, at least once.
+    static int QV_Get_Plays(const std::optional<double>& iCount);
+    // The file an effect of this script file name is read as: "fx" + its row in three digits +
+    // ".mp3", or the name itself when no row holds it.
+    std::string QV_FX_Name(const std::string& strFile);
+    // Rows of the rename table, from res/tables/fx.txt on first use.
+    std::optional<std::vector<std::string>> m_pFXRename;
 
     // Background pictures and wipe masks
     // Sources: ZmUtill/Backgrounds.cpp.

@@ -37,6 +37,10 @@ void ZmPlayer::QV_Render_XML() {
                                                                    record->iStartAction == 1)
             QV_Render_Back(*back, depth);
         if (record->strNode == "switch" && record->iStartAction == 1) QV_Render_Select();
+        if (auto* sound = dynamic_cast<ZmSoundSlot*>(record.get()); sound && record->iStartAction == 1) {
+            if (record->strNode == "bgm") QV_Render_BGM(*sound);
+            if (record->strNode == "sound") QV_Render_Sound(*sound);
+        }
         if (auto* image = dynamic_cast<ZmImageLayer*>(record.get()); image && record->strNode == "image")
             QV_Render_Image(*image, depth);
     }
