@@ -12,6 +12,7 @@
 #include "PlayerFixture.h"
 #include "SceneFixture.h"
 #include "TempFolder.h"
+#include "file/Croud.h"
 #include "file/UnlockTables.h"
 #include "file/ZmSoundSlot.h"
 #include "stage/media/Channel.h"
@@ -208,6 +209,26 @@ TEST_F(MusicAndSounds, FileNameThatIsNotOnePlainNameIsRefusedWithATraceLine) {
         EXPECT_FALSE(player().m_bBgmLoad) << "a refused music does not pause the player";
         EXPECT_TRUE(sawTrace("\"" + bad + "\"")) << "no trace line names it";
     }
+}
+
+TEST_F(MusicAndSounds, MusicIsReadFromItsMediaFileAfterTheFileIsMadePlain) {
+    const std::vector<uint8_t> music = encodeToneMp3({.seconds = 0.2});
+    const std::string list = std::string("<resource check=\"ok\" ver=\"1\" path720=\"") + Croud::kFolderToken +
+                             "\"><file res=\"720\"><file name=\"a.kqm\" size=\"" + std::to_string(music.size()) +
+                             "\"/><file name=\"b.kqm\" size=\"" + std::to_string(music.size()) +
+                             "\"/></file></resource>";
+    writeFile(harness.app().folders().storage / "quorvel" / "r81" / "bgm" / "resource.xml", list);
+    play(script("<bgm name=\"m1\"/>"));
+    for (int i = 0; i < 10 && player().m_pCroud->entries().empty(); ++i) harness.runFrames(1);
+    ASSERT_FALSE(player().m_pCroud->entries().empty()) << "the installer never read the cached list";
+    ASSERT_TRUE(player().m_pCroud->setFileCover(player().m_pSDPath + "b.kqm"));
+    ASSERT_NE(stage::files::readWhole(mediaFolder() / "a.kqm"), music) << "a.kqm was not scrambled";
+
+    enter();
+    EXPECT_EQ(stage::files::readWhole(mediaFolder() / "a.kqm"), music);
+    EXPECT_NE(stage::files::readWhole(mediaFolder() / "b.kqm"), music);
+    ASSERT_TRUE(bgm().MyCh) << "the scrambled bytes were read";
+    EXPECT_TRUE(bgm().MyCh->playing());
 }
 
 TEST_F(MusicAndSounds, MusicThatCannotBeReadEndsThePauseAndPlaysNothing) {
