@@ -16,6 +16,7 @@
 #include "file/UnlockTables.h"
 #include "file/ZmSoundSlot.h"
 #include "stage/media/Channel.h"
+#include "stage/media/Sound.h"
 #include "stage/sys/Files.h"
 
 namespace {
@@ -240,6 +241,31 @@ TEST_F(MusicAndSounds, MusicThatCannotBeReadEndsThePauseAndPlaysNothing) {
     frame();
     EXPECT_FALSE(player().m_bBgmLoad);
     EXPECT_TRUE(sawTrace("a.kqm"));
+}
+
+TEST_F(MusicAndSounds, CharacterChannelAndClickSoundsAreReadUnderTheirOwnNames) {
+    play(script(""));
+    writeFile(application() / "sound" / "1개그퍽.mp3", tone());
+    std::filesystem::remove(application() / "sound" / "fx000.mp3");
+    ZmUtill& utill = *player().m_pUtill;
+    struct Case {
+        std::string channel;
+        std::shared_ptr<stage::Sound> ZmSoundSlot::*sound;
+    };
+    for (const Case& c : std::vector<Case>{{"#ef1", &ZmSoundSlot::MyFX_C1},
+                                           {"#ef2", &ZmSoundSlot::MyFX_C2},
+                                           {"#ef3", &ZmSoundSlot::MyFX_C3}}) {
+        SCOPED_TRACE(c.channel);
+        utill.QV_Attach_FXCh(fx(), c.channel, "obj_fx");
+        ASSERT_TRUE(fx().*c.sound);
+        EXPECT_TRUE((fx().*c.sound)->playable()) << "no renaming: sound/1개그퍽.mp3";
+        utill.QV_Attach_FXCh(fx(), c.channel, "no_such_object");
+        EXPECT_FALSE(fx().*c.sound) << "an object without a file leaves the channel without a sound";
+    }
+    ZmSoundSlot& click = *player().m_pFXUI;
+    utill.QV_Attach_FXUI(click, "obj_fx");
+    ASSERT_TRUE(click.MyFX);
+    EXPECT_TRUE(click.MyFX->playable());
 }
 
 class RenameTable : public PlayerFixture {};
