@@ -217,6 +217,11 @@ public:
     // The part pasted onto the base at the offset, its rectangle cleared first; halved offsets with
     // low-resolution art.
     static void QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, double iX, double iY, bool bLow);
+    // The show and hide tags' re-run (ZmUtill/ImageTags.cpp): the nearest image instruction of that
+    // name, set up again and stored at its layer's depth.
+    std::shared_ptr<ZmImageLayer> QV_Render_Again(const std::string& strID);
+    // One of the game's character objects or its large form.
+    static bool QV_Is_Character(const std::string& strID);
 
     // Variables, statements and conditions
     // Sources: ZmUtill/Variables.cpp (the table, statements, functions), ZmUtill/Conditions.cpp

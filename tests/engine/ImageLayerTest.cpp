@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kScene = R"(<node name="s"><layer>
     <layer name="bg" object="o_bg"/><layer name="a" object="o_a"/><layer name="b" object="o_b"/>
     <layer name="anim" object="o_anim"/><layer name="loop" object="o_loop"/><layer name="btn" object="o_btn"/>
-  </layer><inst><page id="0">PAGE</page></inst></node>)";
+  </layer><inst>PAGES</inst></node>)";
 
 constexpr const char* kObjects = R"(<object>
   <node name="o_a"><frame load="a.png"/></node>
@@ -31,17 +31,17 @@ constexpr const char* kObjects = R"(<object>
   <node name="o_gaps" play="1" page="3"><frame load="g0.png" delay="3"/><frame load="g1.png" delay="2"/><frame load="__Empty__" delay="4"/></node>
 </object>)";
 
-std::string script(const std::string& page = "") {
+std::string script(const std::string& pages) {
     std::string scene = kScene;
-    scene.replace(scene.find("PAGE"), 4, page);
+    scene.replace(scene.find("PAGES"), 5, pages);
     return "<qvscript><scene><node name=\"intro\"><inst><page id=\"0\"><wait/></page></inst></node>" + scene +
            "</scene>" + kObjects + "</qvscript>";
 }
 
 class ImageLayers : public SceneFixture {
 protected:
-    ZmPlayer& open(const std::string& page = "") {
-        ZmPlayer& p = startWith(script(page));
+    ZmPlayer& open(const std::string& pages = R"(<page id="0"/>)") {
+        ZmPlayer& p = startWith(script(pages));
         for (const char* name : {"o_a", "o_b", "o_btn", "o_anim", "o_anim__ex__1", "o_anim__ex__2", "o_loop",
                                  "o_loop__ex__1", "o_loop__ex__2"})
             addLoader(name, 200, 100);
@@ -251,7 +251,7 @@ TEST(ImagePartialPicture, ThePartReplacesItsRectangleOnTheBase) {
 }
 
 TEST_F(ImageLayers, ImagesDoNotHoldTheCursorOrClearTheProceedFlag) {
-    ZmPlayer& p = open(R"(<image name="a" fadein="fade" time="5000"/><sound name="fx"/><wait/>)");
+    ZmPlayer& p = open(R"(<page id="0"><image name="a" fadein="fade" time="5000"/><sound name="fx"/><wait/></page>)");
     jump("s", 0);
     EXPECT_GE(p.m_iInst, 2) << "the image and the sound both started in the page's first frame";
     EXPECT_TRUE(p.m_bMulti);
@@ -259,6 +259,46 @@ TEST_F(ImageLayers, ImagesDoNotHoldTheCursorOrClearTheProceedFlag) {
     auto image = std::dynamic_pointer_cast<ZmImageLayer>(p.m_pLayer[11]);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->iStartAction, 1);
+}
+
+TEST_F(ImageLayers, ACallImageLeavesByItselfAfterItsCallTime) {
+    open();
+    auto call = issue(R"(<image object="o_a" fadein="fade" time="100"/>)");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->strID, "__Call__17") << "the first slot above the scene's layers";
+    renderAt(*call, 100);
+    EXPECT_EQ(call->iStartAction, 0);
+    renderAt(*call, 1100);
+    EXPECT_EQ(call->strMode, "in") << "not before its call time has passed";
+    renderAt(*call, 1101);
+    EXPECT_EQ(call->strMode, "out");
+    EXPECT_EQ(call->strEffect, "fade");
+    renderAt(*call, 50);
+    EXPECT_NEAR(call->MyImg->alpha(), 0.5, 1e-9) << "the leave takes the entrance's time";
+    renderAt(*call, 100);
+    EXPECT_EQ(player().m_pLayer[17], nullptr);
+}
+
+TEST_F(ImageLayers, TheShowTagRunsTheNearestInstructionOfThatName) {
+    ZmPlayer& p = open(R"(<page id="0"><image name="a" fadein="fade"/></page>
+        <page id="1"><image name="b" fadein="fade"/><image name="a" fadein="fade"/><image name="a" fadeout="fade"/></page>)");
+    p.m_strScene = "s";
+    p.m_iPage = 1;
+    p.m_pUtill->QV_Render_View("a");
+    auto a = std::dynamic_pointer_cast<ZmImageLayer>(p.m_pLayer.at(11));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->strMode, "out") << "the page's last instruction of the name is a leave";
+    EXPECT_EQ(a->iActionTag, 1);
+
+    p.m_iPage = 0;
+    p.m_pUtill->QV_Render_Hide("b");
+    auto b = std::dynamic_pointer_cast<ZmImageLayer>(p.m_pLayer.at(12));
+    ASSERT_TRUE(b) << "found on a later page";
+    EXPECT_EQ(b->strMode, "in");
+    EXPECT_EQ(b->iActionTag, 0);
+
+    p.m_pUtill->QV_Render_View("anim");
+    EXPECT_TRUE(p.m_pLayer.size() <= 13 || p.m_pLayer[13] == nullptr) << "no page uses it";
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode& pNod
         image->iPast_Y = y + image->iH / 2;
     }
     stage::Node& img = *image->MyImg;
+    if (child && mode == "in" && ZmUtill::QV_Is_Character(object))
+        u.QV_Set_Character(image->MyImg, object, image->iCloth, image->iFace);
 
     image->iX = x + image->iW / 2;
     image->iY = y + image->iH / 2;

@@ -3,15 +3,6 @@
 
 #include "file/ZmUtill.h"
 
-// The images' issue fills this; until then an image without a record stays unshown.
-void ZmUtill::QV_Render_View(const std::string&) {}
-
-// The images' issue fills this.
-void ZmUtill::QV_Render_Hide(const std::string&) {}
-
-// The images' issue fills this; until then a face frame changes nothing.
-void ZmUtill::QV_Set_Character(const std::shared_ptr<stage::Node>&, const std::string&, double, double) {}
-
 // The call sets' issue fills this.
 void ZmUtill::QV_Call_Del(const std::string&) {}
 
