@@ -169,6 +169,26 @@ TEST_F(ImageLayers, MotionOptionsShapeTheProgressAndStartSizesMayBeShares) {
     EXPECT_NEAR(quake->MyImg->y(), 50, 1e-6);
 }
 
+TEST_F(ImageLayers, ATintAppliesToEntrancesAndAPlainReissueRemovesIt) {
+    open();
+    auto a = issue(R"(<image name="a" r="0" g="51" b="255"/>)");
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->MyImg->colorTransform().redMultiplier, 0);
+    EXPECT_DOUBLE_EQ(a->MyImg->colorTransform().greenMultiplier, 0.2);
+    issue(R"(<image name="a" fadeout="fade"/>)");
+    EXPECT_DOUBLE_EQ(a->MyImg->colorTransform().greenMultiplier, 0.2) << "a leave keeps the tint";
+    issue(R"(<image name="a"/>)");
+    EXPECT_TRUE(a->MyImg->colorTransform().isIdentity());
+}
+
+TEST_F(ImageLayers, AStartWidthAboveTwiceTheStageIsHalvedWithItsHeight) {
+    open();
+    auto a = issue(R"(<image name="a"><fadein width="3000" height="400"/></image>)");
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->ifi_w, 1500);
+    EXPECT_DOUBLE_EQ(a->ifi_h, 200);
+}
+
 TEST_F(ImageLayers, MirroringNegatesTheScaleOfEachNamedAxis) {
     struct Case {
         const char* invert;

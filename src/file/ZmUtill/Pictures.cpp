@@ -38,21 +38,6 @@ std::shared_ptr<stage::Bitmap> centred(std::shared_ptr<stage::Picture> picture) 
     return bitmap;
 }
 
-}  // namespace
-
-void ZmUtill::QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, double iX, double iY, bool bLow) {
-    if (bLow) {
-        iX = std::floor(iX / 2);
-        iY = std::floor(iY / 2);
-    }
-    const int x = static_cast<int>(zmToInt(iX, -pBase.width(), pBase.width()).value_or(0));
-    const int y = static_cast<int>(zmToInt(iY, -pBase.height(), pBase.height()).value_or(0));
-    pBase.fillRect({x, y, pPart.width(), pPart.height()}, 0);
-    pBase.copyPixels(pPart, pPart.rect(), {x, y}, true);
-}
-
-namespace {
-
 // The resource container's loader of that name: its picture, if it holds one.
 std::shared_ptr<stage::Picture> loaderPicture(const stage::Container* resource, const std::string& name) {
     if (!resource) return nullptr;
@@ -62,10 +47,6 @@ std::shared_ptr<stage::Picture> loaderPicture(const stage::Container* resource, 
         if (auto* bitmap = dynamic_cast<stage::Bitmap*>(box->childAt(0))) return bitmap->picture();
     return nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 // The catalogue's picture of a file; a partial picture comes pasted onto a fresh base.
 std::shared_ptr<stage::Picture> cataloguePicture(ZmPlayer& player, const std::string& file, bool paste) {
@@ -95,6 +76,17 @@ std::shared_ptr<stage::Node> stateOf(const std::shared_ptr<stage::Picture>& pict
 }
 
 }  // namespace
+
+void ZmUtill::QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, double iX, double iY, bool bLow) {
+    if (bLow) {
+        iX = std::floor(iX / 2);
+        iY = std::floor(iY / 2);
+    }
+    const int x = static_cast<int>(zmToInt(iX, -pBase.width(), pBase.width()).value_or(0));
+    const int y = static_cast<int>(zmToInt(iY, -pBase.height(), pBase.height()).value_or(0));
+    pBase.fillRect({x, y, pPart.width(), pPart.height()}, 0);
+    pBase.copyPixels(pPart, pPart.rect(), {x, y}, true);
+}
 
 void ZmUtill::QV_Insert_By_Depth(const std::shared_ptr<stage::Node>& pImg, int iDepth) {
     if (!m_pView) return;
