@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "stage/app/SdlInput.h"
 #include "stage/media/AudioVirtual.h"
@@ -13,8 +14,13 @@
 namespace stage {
 namespace {
 
+// llvmpipe starts a rasteriser thread per core; for stage-sized quads most of them only spin and
+// wake, so two threads keep 60 frames a second for less CPU. A user's setting wins.
+void limitRasteriserThreads() { setenv("LP_NUM_THREADS", "2", 0); }
+
 // Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
 // for the life of the process: apps made one after another (tests) and the exit stay clean.
+
 void keepGlLibraryLoaded() {
     static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     (void)loaded;
@@ -45,6 +51,7 @@ bool App::start() {
     bool window = !settings_.headless;
     // Headless never touches a display, even when one exists; SDL_VIDEODRIVER still wins.
     if (!window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    limitRasteriserThreads();
     keepGlLibraryLoaded();
     GlContext::Result gl = GlContext::create("zelmor", Stage::kWidth, Stage::kHeight, window, window);
     if (!gl.context) {
