@@ -20,7 +20,6 @@ void limitRasteriserThreads() { setenv("LP_NUM_THREADS", "2", 0); }
 
 // Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
 // for the life of the process: apps made one after another (tests) and the exit stay clean.
-
 void keepGlLibraryLoaded() {
     static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     (void)loaded;
