@@ -11,6 +11,7 @@
 
 #include "MyParticle.h"
 #include "file/SaveFile.h"
+#include "file/ZmNumber.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmPlayer/ScenePages.h"
 #include "file/ZmUI.h"
@@ -224,7 +225,8 @@ Step Executor::music(const Instruction& inst) {
         bgm.strObject = u_.QV_Get_Layer(inst.name, "object");
         bgm.strID = inst.name;
     }
-    bgm.iActionTime = static_cast<int64_t>(number(inst, "time", kMusicFadeMs));
+    // A time that is not a usable number ("1e999", NaN) fades over the default time.
+    bgm.iActionTime = zmToInt(number(inst, "time", kMusicFadeMs), INT32_MIN, INT32_MAX).value_or(kMusicFadeMs);
     bgm.strEffect = "fade";
     bgm.iCount = repeatCount(number(inst, "count", kMusicRepeats));
     bgm.strNode = "bgm";
