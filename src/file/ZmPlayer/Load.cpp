@@ -128,6 +128,10 @@ void ZmPlayer::load(std::shared_ptr<ZmFile> pack) {
     // The game's unlock tables beside the application, else the built-in rows.
     m_pSav = std::make_shared<SaveFile>(m_pSavPath, this,
                                         UnlockTables::load(m_pFolders.application / "res" / "tables"));
+    // The read-page marks read the scene and page being played.
+    m_pSav->m_fnPlace = [this] {
+        return SaveFile::Place{m_bSkipRead, m_pUtill->QV_Get_Scene_str2ID(m_strScene), m_iPage};
+    };
     m_strLast = m_pSav->getLastplay();
     m_pUI->setMyData();
     m_pUtill->QV_Init_Var();

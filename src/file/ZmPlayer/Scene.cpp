@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "file/Croud.h"
-#include "file/SaveFile.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmPlayer/ScenePages.h"
 #include "file/ZmUI.h"
@@ -107,14 +106,6 @@ void showLoadingSign(ZmPlayer& player) {
     player.m_pLoading->setVisible(true);
 }
 
-// The read-page marks read the scene and page being played.
-void wirePlace(ZmPlayer& player) {
-    player.m_pSav->m_fnPlace = [&player] {
-        return SaveFile::Place{player.m_bSkipRead, player.m_pUtill->QV_Get_Scene_str2ID(player.m_strScene),
-                               player.m_iPage};
-    };
-}
-
 void beginSceneChange(ZmPlayer& player, const std::string& strScene) {
     if (strScene != player.m_strSceneTmp && strScene != kStartScene) showLoadingSign(player);
 
@@ -127,7 +118,6 @@ void beginSceneChange(ZmPlayer& player, const std::string& strScene) {
     player.m_bMulti = true;
     player.m_pText->iInitAction = -1;
     player.m_pSelect->iInitAction = -1;
-    wirePlace(player);
 
     if (strScene == kIntro) {
         player.m_pUtill->QV_Reset_Var();
