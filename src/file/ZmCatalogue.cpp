@@ -188,6 +188,9 @@ std::shared_ptr<stage::Picture> ZmFile::getBitmapdata(const std::string& str) co
     return name ? getClass(*name) : nullptr;
 }
 
+// Every picture comes from the image library.
+bool ZmFile::getBitmapCheck(const std::string&) const { return true; }
+
 std::shared_ptr<stage::Picture> ZmFile::getBitmapbase(const std::string& str) const {
     if (m_pParent) m_pParent->trace("b:" + str);
     const ZmCatalogue::Partial* part = catalogue().partial(str);

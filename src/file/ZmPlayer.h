@@ -3,9 +3,21 @@
 // and the hub of all shared state. The menu, the runtime library, the package reader and the
 // progress store read and write these public fields directly.
 //
-// Sources, by theme, in ZmPlayer/: Fields.cpp (defaults, paths, owned records), DisplayTree.cpp
-// (the display tree and the owned objects), Load.cpp (start-up: script, side files, masks, fonts,
-// progress store), Events.cpp (the entry points the platform's events reach).
+// Sources, by theme, in ZmPlayer/:
+//   Fields.cpp          defaults, paths, owned records
+//   DisplayTree.cpp     the display tree and the owned objects
+//   Load.cpp            start-up: script, side files, masks, fonts, progress store
+//   Events.cpp          the entry points the platform's events reach (placeholders)
+//   Update.cpp          the main loop; Debug.cpp the debug variable panel
+//   Scene.cpp           the scene machine; Page.cpp page entry (ScenePages.h their shared steps)
+//   Inst.cpp            the instruction executor
+//   TextBox.cpp         set-up of a content instruction; Typewriter.cpp the renderer's walk
+//   Backgrounds.cpp     background transitions
+//   Image.cpp           image layers and motion
+//   Select.cpp          the choice box
+//   Music.cpp           music and sound playback
+//   Touch.cpp           pointer input
+//   Pending.cpp, ScenePending.cpp, TouchPending.cpp  entry points whose bodies come with later issues
 
 #include <cstdint>
 #include <functional>
@@ -306,8 +318,8 @@ public:
     stage::Random m_pRandom;
 
     // Instruction executor
-    // Sources: ZmPlayer/Inst.cpp. The builders of backgrounds, images and choices come with their
-    // own issues (ZmPlayer/ScenePending.cpp).
+    // Sources: ZmPlayer/Inst.cpp; the builders in ZmPlayer/Backgrounds.cpp, ZmPlayer/Image.cpp and
+    // ZmPlayer/Select.cpp.
     std::shared_ptr<ZmBackSlot> QV_Inst_XML_Back(const ZmInstNode& pNode);
     std::shared_ptr<ZmImageLayer> QV_Inst_XML_Image(const ZmInstNode& pNode);
     // Full-screen black at iPercent / 100.

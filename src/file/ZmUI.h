@@ -2,7 +2,8 @@
 // The menu object: the in-game menu, its panels, notices, gestures and the confirmation dialog.
 // Filled by the menus issue; until then it keeps its clips and shows none of them.
 //
-// Sources in ZmUI/: Setup.cpp (menu and dialog hand-over, settings).
+// Sources in ZmUI/: Setup.cpp (menu and dialog hand-over, settings), Touch.cpp (gestures). The
+// per-frame steps and the notices are placeholders in ZmPlayer/Pending.cpp and ScenePending.cpp.
 
 #include <memory>
 #include <string>

@@ -3,15 +3,25 @@
 // layer table in order. It raises no errors: whatever is missing yields the caller's default.
 //
 // Sources, by theme, in ZmUtill/:
-//   Script.cpp     construction, the script document, scene, page and object lookups
-//   Accessors.cpp  the QV_Get_Inst_* family, QV_Str_To_Number, QV_Color
-//   Layers.cpp     depth table, call base, layer lookups
-//   Activity.cpp   activity queries and the skip target
-//   Reset.cpp      render reset
-//   Fonts.cpp      font constants
-//   Variables.cpp  the variable table
-//   TextPrep.cpp   text.xml, substitution, colour markup (LineBreak.cpp: line breaking)
-//   Jumps.cpp      jumps and scene numbers
+//   Script.cpp       construction, the script document, scene, page and object lookups
+//   Accessors.cpp    the QV_Get_Inst_* family, QV_Str_To_Number, QV_Color
+//   Layers.cpp       depth table, call base, layer lookups
+//   Activity.cpp     activity queries and the skip target
+//   Reset.cpp        render reset
+//   Fonts.cpp        font constants
+//   Variables.cpp    the variable table, statements and functions
+//   Conditions.cpp   conditions and condition blocks
+//   TextPrep.cpp     text.xml, substitution, colour markup
+//   LineBreak.cpp    line breaking
+//   TextQueries.cpp  line and cursor queries, box continuity
+//   Jumps.cpp        jumps and scene numbers
+//   Tags.cpp         the inline tag language
+//   ImageTags.cpp    the show and hide tags' images, characters
+//   TagTargets.cpp   call removal and reserve timers of the tags (placeholders)
+//   Voices.cpp       voice lines and the backlog
+//   Pictures.cpp     picture attachment and frame animation
+//   Sounds.cpp       music and effect sounds
+//   Backgrounds.cpp  background pictures and wipe masks
 
 #include <cstdint>
 #include <memory>
@@ -168,7 +178,8 @@ public:
 
     // Instruction executor
     // What the scene machine and the executor call of the variables, reserve timers, save data and
-    // jump actions; placeholders in ZmPlayer/ScenePending.cpp until their issues land.
+    // jump actions: ZmUtill/Variables.cpp, ZmUtill/Conditions.cpp and ZmUtill/Tags.cpp; the reserve
+    // timers, the save data and the call sets are placeholders in ZmPlayer/ScenePending.cpp.
     // Every variable back to its initial value.
     void QV_Reset_Var();
     // Marks the images that a page from iPage on fades out, so that the coming render reset keeps them.
@@ -182,8 +193,8 @@ public:
     void QV_ProcTag(const std::string& strTags);
 
     // Inline tags
-    // Sources: ZmUtill/Tags.cpp (assembly, the runner, tag lists), ZmUtill/TagTargets.cpp (what
-    // the tags start in images, call sets and reserve timers; placeholders until their issues land).
+    // Sources: ZmUtill/Tags.cpp (assembly, the runner, tag lists), ZmUtill/ImageTags.cpp (what the
+    // tags start in images), ZmUtill/TagTargets.cpp (call sets and reserve timers; placeholders).
     // One tag without its "#".
     void QV_ActionTagOne(const std::string& strTag);
     // The same as QV_ProcTag; condition blocks and reserve timers call this one.

@@ -2,8 +2,6 @@
 // its entry out of this file into its own source.
 
 #include "MyParticle.h"
-#include "file/ZmFile.h"
-#include "file/ZmPlayer.h"
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
 
@@ -18,6 +16,3 @@ void ZmUI::QV_Notice_Update() {}
 
 // The particle layer's issue fills this.
 void MyParticle::update(int64_t) {}
-
-// The image catalogue's issue fills this; every picture comes from the image library.
-bool ZmFile::getBitmapCheck(const std::string&) const { return true; }

@@ -1,5 +1,5 @@
-// What the tags start in images, call sets and reserve timers. Each body comes with its own issue,
-// which moves it out of this file into its own source.
+// What the tags start in call sets and reserve timers. Each body comes with its own issue, which
+// moves it out of this file into its own source.
 
 #include "file/ZmUtill.h"
 
