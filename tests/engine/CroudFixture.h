@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
 #include "file/Croud.h"
 #include "media-server/MediaServer.h"
 #include "stage/clips/ClipLibrary.h"
@@ -24,6 +23,7 @@
 #include "stage/display/TextField.h"
 #include "stage/net/NetworkInterfaces.h"
 #include "stage/sys/Clock.h"
+#include "support/TempFolder.h"
 
 namespace crouds {
 

@@ -18,7 +18,6 @@
 
 #include <pugixml.hpp>
 
-#include "TempFolder.h"
 #include "ZelmorPlayer.h"
 #include "file/Croud.h"
 #include "media-server/MediaServer.h"
@@ -27,6 +26,7 @@
 #include "stage/media/ZipArchive.h"
 #include "stage/sys/Clock.h"
 #include "support/Harness.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "BackgroundFixture.h"
-#include "TempFolder.h"
 #include "file/ZmCatalogue.h"
 #include "file/ZmFile.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "LibPack.h"
-#include "TempFolder.h"
 #include "file/Croud.h"
 #include "file/ZmPlayer.h"
 #include "stage/clips/ClipLibrary.h"
 #include "stage/picture/Codec.h"
 #include "stage/picture/Picture.h"
 #include "stage/sys/Clock.h"
+#include "support/TempFolder.h"
 
 class MainLoopFixture : public ::testing::Test {
 protected:

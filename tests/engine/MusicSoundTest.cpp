@@ -11,13 +11,13 @@
 
 #include "PlayerFixture.h"
 #include "SceneFixture.h"
-#include "TempFolder.h"
 #include "file/Croud.h"
 #include "file/UnlockTables.h"
 #include "file/ZmSoundSlot.h"
 #include "stage/media/Channel.h"
 #include "stage/media/Sound.h"
 #include "stage/sys/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 

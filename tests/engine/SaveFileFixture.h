@@ -3,9 +3,7 @@
 // to look at the files the store leaves there.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -13,7 +11,8 @@
 
 #include "file/SaveFile.h"
 #include "stage/sys/Files.h"
-#include "sys/TempFolder.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 class SaveFileTest : public ::testing::Test {
 protected:
@@ -37,27 +36,4 @@ protected:
     bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
     TempFolder temp_;
-};
-
-// Lowers the largest file this process may write, so a write fails part-way as on a full disk,
-// also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
 };

@@ -8,7 +8,7 @@
 
 #include "PlayerFixture.h"
 #include "file/SaveFile.h"
-#include "sys/TempFolder.h"
+#include "support/TempFolder.h"
 
 class VariablesFixture : public PlayerFixture {
 protected:

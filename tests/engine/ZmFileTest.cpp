@@ -5,9 +5,9 @@
 #include <optional>
 #include <sstream>
 
-#include "TempFolder.h"
 #include "file/ZmFile.h"
 #include "stage/sys/Files.h"
+#include "support/TempFolder.h"
 #include "zm-pack/ZmPack.h"
 
 namespace {

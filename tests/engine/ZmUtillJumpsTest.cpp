@@ -3,7 +3,7 @@
 
 #include "PlayerFixture.h"
 #include "file/SaveFile.h"
-#include "sys/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "stage/sys/Files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <string>
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace files = stage::files;
@@ -19,26 +18,6 @@ std::string textOf(const fs::path& path) {
     const auto bytes = files::readWhole(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<unreadable>");
 }
-
-// Lowers the largest file this process may write, so a write fails part-way even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 }  // namespace
 
