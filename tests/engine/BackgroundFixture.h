@@ -19,10 +19,10 @@ protected:
 
     // Classes of the library by name; ".png" members keep their alpha.
     void setLibrary(ZmPlayer& p, const std::map<std::string, stage::Picture>& classes) {
-        Members members;
+        ZipMembers members;
         for (const auto& [name, picture] : classes) members.emplace_back(name + ".png", stage::encodePng(picture));
         const auto file = harness.folder() / "library.kqi";
-        writeZip(file, members);
+        writeStoredZip(file, members);
         auto library = stage::ImageLibrary::openFile(file);
         ASSERT_TRUE(library);
         p.completePak(std::make_shared<stage::ImageLibrary>(std::move(*library)));

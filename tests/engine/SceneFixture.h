@@ -3,22 +3,19 @@
 // machine, the reserve timers and the executor in the main loop's order, the renderer left out so
 // that the test plays its part. Draws come from `draw`; the title voice plays on the virtual audio.
 
-#include <zip.h>
-
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "StartupFixture.h"
+#include "StoredZip.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUtill.h"
 #include "support/Mp3Fixture.h"
 
 class SceneFixture : public StartupFixture {
 protected:
-    using Members = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
-
     ZmPlayer& startWith(const std::string& script) {
         writePackage(application() / "test.zm", script);
         start();
@@ -57,21 +54,6 @@ protected:
     }
 
     std::filesystem::path mediaFolder() { return player().m_pSDPath; }
-
-    // A stored archive written with libzip.
-    void writeZip(const std::filesystem::path& file, const Members& members) {
-        std::filesystem::create_directories(file.parent_path());
-        int error = 0;
-        zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
-        for (const auto& [name, data] : members) {
-            zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-            const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-            ASSERT_GE(index, 0);
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-        }
-        ASSERT_EQ(zip_close(archive), 0);
-    }
 
     static std::vector<uint8_t> tone() { return encodeToneMp3({.seconds = 0.2}); }
 

@@ -125,7 +125,7 @@ TEST_F(SceneMachine, AFadeToBlackHoldsTheSceneForASecondAndDropsTheBackgrounds) 
 
 TEST_F(SceneMachine, TheSceneVoiceArchiveOpensForANewSceneAndStaysWhenTheNextHasNone) {
     ZmPlayer& p = startWith(kScenes);
-    writeZip(mediaFolder() / "3.kqm", {{"g_12.mp3", tone()}});
+    writeStoredZip(mediaFolder() / "3.kqm", {{"g_12.mp3", tone()}});
 
     jump("s3", 0);
     ASSERT_TRUE(p.m_pVoiceLib);
@@ -138,7 +138,7 @@ TEST_F(SceneMachine, TheSceneVoiceArchiveOpensForANewSceneAndStaysWhenTheNextHas
     EXPECT_EQ(p.m_strVoiceScene, "s3");
 
     // A restart reads no archive: the one written meanwhile is not opened.
-    writeZip(mediaFolder() / "4.kqm", {{"m_1.mp3", tone()}});
+    writeStoredZip(mediaFolder() / "4.kqm", {{"m_1.mp3", tone()}});
     jump("s4", 0);
     EXPECT_EQ(p.m_strVoiceScene, "s3");
     jump("s3", 0);
@@ -149,7 +149,7 @@ TEST_F(SceneMachine, TheSceneVoiceArchiveOpensForANewSceneAndStaysWhenTheNextHas
 
 TEST_F(SceneMachine, TheStartSceneOpensTheExtraArchiveOffersToContinueOnceAndPlaysItsVoice) {
     ZmPlayer& p = startWith(kScenes);
-    writeZip(mediaFolder() / "40.kqm", {{"g_ex_17.mp3", tone()}, {"y_ex_16.mp3", tone()}});
+    writeStoredZip(mediaFolder() / "40.kqm", {{"g_ex_17.mp3", tone()}, {"y_ex_16.mp3", tone()}});
     p.m_strLast = "scene_11e8_s3#11e8#page_11e8_1";
 
     draw = 0.7;

@@ -1,11 +1,10 @@
-#include <zip.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "StoredZip.h"
 #include "TextBoxFixture.h"
 #include "file/ZmSoundSlot.h"
 #include "stage/media/Channel.h"
@@ -16,8 +15,6 @@ namespace {
 
 class Voices : public TextBoxFixture {
 protected:
-    using Members = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
-
     void SetUp() override {
         TextBoxFixture::SetUp();
         player().m_pAudio = &harness.app().audio();
@@ -27,18 +24,9 @@ protected:
     ZmUtill& utill() { return *player().m_pUtill; }
 
     // The scene's voice archive, stored members written with libzip.
-    void openArchive(const Members& members) {
+    void openArchive(const ZipMembers& members) {
         const std::filesystem::path file = harness.folder() / "voices.zip";
-        int error = 0;
-        zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
-        for (const auto& [name, data] : members) {
-            zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-            const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-            ASSERT_GE(index, 0);
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-        }
-        ASSERT_EQ(zip_close(archive), 0);
+        writeStoredZip(file, members);
         auto bytes = stage::files::readWhole(file);
         ASSERT_TRUE(bytes);
         auto opened = stage::ZipArchive::open(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)));
