@@ -104,7 +104,6 @@ private:
     // Check.cpp
     void check();
     void afterMoving();
-    bool needed(const Entry& entry) const;
     void endCheck(const std::vector<const Entry*>& neededEntries);
     bool updateNoticeWanted() const;
 
