@@ -1,8 +1,6 @@
 // Background pictures for the two slots (a partial picture pasted onto a fresh copy of its base) and
 // the wipe masks drawn from the transition mask pictures.
 
-#include <cmath>
-
 #include "file/SaveFile.h"
 #include "file/ZmBackSlot.h"
 #include "file/ZmFile.h"
@@ -22,18 +20,6 @@ std::shared_ptr<stage::Picture> resourcePicture(const stage::Container* resource
     return nullptr;
 }
 
-// Clears the rectangle under the partial picture first, so its transparent points stay transparent.
-void pasteOnBase(stage::Picture& base, const stage::Picture& part, double x, double y, bool low) {
-    if (low) {
-        x = std::floor(x / 2);
-        y = std::floor(y / 2);
-    }
-    const int px = static_cast<int>(zmToInt(x, -base.width(), base.width()).value_or(0));
-    const int py = static_cast<int>(zmToInt(y, -base.height(), base.height()).value_or(0));
-    base.fillRect({px, py, part.width(), part.height()}, 0);
-    base.copyPixels(part, part.rect(), {px, py}, true);
-}
-
 }  // namespace
 
 void ZmUtill::QV_Attach_Background(ZmBackSlot& pObj, const std::string& strObject, double iAlpha) {
@@ -48,8 +34,8 @@ void ZmUtill::QV_Attach_Background(ZmBackSlot& pObj, const std::string& strObjec
     if (!picture) picture = resourcePicture(m_pResource.get(), strObject);
     if (picture && library) {
         if (auto base = library->getBitmapbase(file)) {
-            pasteOnBase(*base, *picture, library->getBitmapdataX(file), library->getBitmapdataY(file),
-                        player.m_iLOW != 0);
+            QV_Paste_Part(*base, *picture, library->getBitmapdataX(file), library->getBitmapdataY(file),
+                          player.m_iLOW != 0);
             picture = std::move(base);
         }
     }
