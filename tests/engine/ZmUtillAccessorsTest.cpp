@@ -144,9 +144,9 @@ TEST_F(ZmUtillAccessors, SetXmlReplacesTheScript) {
     EXPECT_EQ(&utill.script(), &other);
 }
 
-TEST(ZmUtillNumbers, StrToNumberUsesTheDefaultForEmptyOrNotANumber) {
-    auto player = std::make_shared<ZmPlayer>(stage::Folders{"/a", "/b", "/c"});
-    const ZmUtill& utill = *player->m_pUtill;
+using ZmUtillNumbers = PlayerFixture;
+
+TEST_F(ZmUtillNumbers, StrToNumberUsesTheDefaultForEmptyOrNotANumber) {
     EXPECT_EQ(utill.QV_Str_To_Number("", 18), 18);
     EXPECT_EQ(utill.QV_Str_To_Number("24", 18), 24);
     EXPECT_EQ(utill.QV_Str_To_Number("x", 18), 18);
@@ -154,9 +154,7 @@ TEST(ZmUtillNumbers, StrToNumberUsesTheDefaultForEmptyOrNotANumber) {
     EXPECT_EQ(utill.QV_Str_To_Number("0x10", 18), 16);
 }
 
-TEST(ZmUtillNumbers, ColorSwapsBlueAndRed) {
-    auto player = std::make_shared<ZmPlayer>(stage::Folders{"/a", "/b", "/c"});
-    const ZmUtill& utill = *player->m_pUtill;
+TEST_F(ZmUtillNumbers, ColorSwapsBlueAndRed) {
     const struct {
         double script;
         uint32_t display;
