@@ -294,7 +294,7 @@ TEST_F(RenameTable, ShippedFileHoldsTheCompiledInRows) {
         EXPECT_TRUE(keys.insert(rows[k]).second) << "twice: " << rows[k];
         EXPECT_FALSE(rows[k].starts_with("fx")) << rows[k];
         EXPECT_TRUE(rows[k].ends_with(".mp3")) << rows[k];
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "fx%03zu.mp3", k);
         EXPECT_EQ(utill.QV_FX_Name(rows[k]), name) << "the compiled-in row differs: " << rows[k];
     }

@@ -129,7 +129,9 @@ void expectChildren(const stage::Container& parent, const std::vector<NodeState>
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(actual[i].name, expected[i].name);
-        if (expected[i].visible) EXPECT_EQ(actual[i].visible, expected[i].visible) << expected[i].name;
+        if (expected[i].visible) {
+            EXPECT_EQ(actual[i].visible, expected[i].visible) << expected[i].name;
+        }
     }
 }
 
