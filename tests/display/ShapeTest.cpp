@@ -5,7 +5,11 @@
 namespace stage {
 namespace {
 
-Paint solid(uint32_t argb) { return {.kind = Paint::Kind::Solid, .argb = argb}; }
+Paint solid(uint32_t argb) {
+    Paint paint;
+    paint.argb = argb;
+    return paint;
+}
 
 TEST(Shape, TheRasterCoversTheRoundedOutBounds) {
     Shape s;
