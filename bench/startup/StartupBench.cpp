@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,7 +189,10 @@ int main(int argc, char** argv) {
     const double preMainMs = processAgeMs();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::filesystem::path demoApp = argc > 1 ? argv[1] : ZELMOR_BINARY_DIR "/demo/app";
+    // Options meant for the benchmark library (scripts/bench passes them to every program) are not
+    // a demo folder.
+    const bool folderGiven = argc > 1 && !std::string_view(argv[1]).starts_with("--");
+    const std::filesystem::path demoApp = folderGiven ? argv[1] : ZELMOR_BINARY_DIR "/demo/app";
     firstFrameInProcess(preMainMs, mainStart, demoApp);
     firstFrameAsProcess(demoApp);
     largeScript(demoApp);
