@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include <httplib.h>
 
 #include "NetFixtures.h"
@@ -238,8 +240,10 @@ TEST(HttpClient, CancelFromAListenerStopsEventsAlreadyDueInTheSamePoll) {
     Recorded second;
     stage::HttpRequest secondRequest;
     int firstEvents = 0;
+    std::optional<int> secondEventsAtCancel;
     const auto cancelSecond = [&] {
         ++firstEvents;
+        if (!secondEventsAtCancel) secondEventsAtCancel = second.events();
         secondRequest.cancel();
     };
     auto first = client.get(served.url("/a.bin"),
@@ -254,7 +258,10 @@ TEST(HttpClient, CancelFromAListenerStopsEventsAlreadyDueInTheSamePoll) {
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(pollUntilIdle(client));
     EXPECT_GE(firstEvents, 1);
-    EXPECT_EQ(second.events(), 0);
+    // On a loaded machine the second request may have had an event in an earlier poll; none may
+    // come after the cancel, also not one already due in the poll that cancelled it.
+    ASSERT_TRUE(secondEventsAtCancel);
+    EXPECT_EQ(second.events(), *secondEventsAtCancel);
 }
 
 TEST(HttpClient, ListenerCancellingItsOwnRequestGetsNoFinalEvent) {
