@@ -56,3 +56,13 @@ function(zelmor_test name dir)
     ZELMOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZELMOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt (one tool or benchmark each).
+function(zelmor_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir ${dirs})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
