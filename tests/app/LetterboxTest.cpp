@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stage/app/Letterbox.h"
+#include "stage/picture/Letterbox.h"
 
 namespace stage {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "stage/app/Letterbox.h"
+#include "stage/picture/Letterbox.h"
 #include "stage/app/StageInput.h"
 
 namespace stage {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "stage/picture/Letterbox.h"
 #include "stage/render/PixelTransfer.h"
 
 namespace stage {
@@ -16,15 +17,6 @@ void clearTo(uint32_t argb) {
     auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.f; };
     glClearColor(channel(16), channel(8), channel(0), channel(24));
     glClear(GL_COLOR_BUFFER_BIT);
-}
-
-// The stage's area in a drawable of any size: scaled to fit, centred, bars around it.
-IntRect letterbox(int drawableWidth, int drawableHeight, int stageWidth, int stageHeight) {
-    double scale = std::min(static_cast<double>(drawableWidth) / stageWidth,
-                            static_cast<double>(drawableHeight) / stageHeight);
-    int w = std::clamp(static_cast<int>(std::lround(stageWidth * scale)), 0, drawableWidth);
-    int h = std::clamp(static_cast<int>(std::lround(stageHeight * scale)), 0, drawableHeight);
-    return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
 }  // namespace
@@ -97,7 +89,7 @@ void GlRenderer::present(int drawableWidth, int drawableHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    IntRect box = letterbox(drawableWidth, drawableHeight, width_, height_);
+    IntRect box = Letterbox::fit(drawableWidth, drawableHeight, width_, height_).viewport;
     if (box.width != drawableWidth || box.height != drawableHeight) clearTo(0xFF000000);
     if (box.empty()) return;
     // Unscaled, a blit (turned upright: the stage target's first row is the stage's top) costs less

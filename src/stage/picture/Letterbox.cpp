@@ -1,4 +1,4 @@
-#include "stage/app/Letterbox.h"
+#include "stage/picture/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>
