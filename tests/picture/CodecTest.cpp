@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <turbojpeg.h>
+
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "stage/picture/Codec.h"
 
@@ -117,6 +121,68 @@ TEST(Codec, OversizedPicturesAreRefused) {
     putBigEndian(29, crc32(png.data() + 12, 17));  // IHDR chunk type and data
     EXPECT_FALSE(decodePng(png));
     EXPECT_FALSE(decodePng(png, Picture::kMaxSide * 2));  // the caller cannot raise the ceiling
+}
+
+// Encodes ink values as TurboJPEG writes them: a YCCK JPEG with an "Adobe" segment, so the stored
+// values are read as inverted ink, as Photoshop writes them.
+std::vector<uint8_t> encodeInk(const std::vector<uint8_t>& cmyk, int w, int h) {
+    tjhandle tj = tjInitCompress();
+    unsigned char* raw = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(tjCompress2(tj, cmyk.data(), w, 0, h, TJPF_CMYK, &raw, &size, TJSAMP_444, 100, 0), 0);
+    std::vector<uint8_t> bytes(raw, raw + size);
+    tjFree(raw);
+    tjDestroy(tj);
+    return bytes;
+}
+
+TEST(Codec, CmykJpegsDecodeToTheirColours) {
+    struct Case {
+        std::vector<uint8_t> stored;  // inverted C, M, Y, K
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {{255, 0, 0, 255}, 0xFF0000},    // magenta and yellow ink: red
+        {{0, 255, 255, 255}, 0x00FFFF},  // cyan ink
+        {{255, 255, 255, 255}, 0xFFFFFF},
+        {{255, 255, 255, 0}, 0x000000},  // full key
+        {{255, 255, 255, 127}, 0x7F7F7F},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> block;
+        for (int i = 0; i < 64; ++i) block.insert(block.end(), c.stored.begin(), c.stored.end());
+        std::string failure;
+        auto picture = decodeJpeg(encodeInk(block, 8, 8), Picture::kMaxSide, &failure);
+        ASSERT_TRUE(picture) << failure;
+        const uint32_t pixel = picture->pixel(4, 4);
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>(pixel >> shift & 0xFF), static_cast<int>(c.rgb >> shift & 0xFF), 3)
+                << std::hex << c.rgb;
+    }
+}
+
+TEST(Codec, FailuresNameTheirCause) {
+    Picture wide = *Picture::create(300, 2, 0xFF00FF00);
+    std::vector<uint8_t> jpeg = encodeJpeg(wide, 50);
+    std::vector<uint8_t> jpegCut(jpeg.begin(), jpeg.begin() + static_cast<ptrdiff_t>(jpeg.size() / 2));
+    struct Case {
+        std::optional<Picture> (*decode)(std::span<const uint8_t>, int, std::string*);
+        std::vector<uint8_t> bytes;
+        int maxSide;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {decodeJpeg, jpeg, 256, "over the side limit of 256"},
+        {decodePng, encodePng(wide), 256, "300 x 2 pixels"},
+        {decodeJpeg, jpegCut, Picture::kMaxSide, "damaged JPEG data"},
+        {decodeImage, {'h', 'i'}, Picture::kMaxSide, "neither PNG nor JPEG"},
+    };
+    for (const Case& c : cases) {
+        std::string failure;
+        EXPECT_FALSE(c.decode(c.bytes, c.maxSide, &failure));
+        EXPECT_NE(failure.find(c.cause), std::string::npos) << failure;
+    }
 }
 
 }  // namespace

@@ -134,14 +134,26 @@ TEST_F(DemoServeLayoutFolder, RefusesAVoiceTheScriptNamesButNoRecipeMade) {
     EXPECT_NE(outcome.error.find("m_2.mp3"), std::string::npos) << outcome.error;
 }
 
-TEST_F(DemoServeLayoutFolder, RefusesMusicThatWouldNotBeScrambled) {
-    Bytes tagged = mp3(300, 1);
-    tagged[0] = 'I';
-    tagged[1] = 'D';
-    writeAll(temp.path() / "music" / "bgm_01.mp3", tagged);
-    const servelayout::Outcome outcome = layOut();
-    EXPECT_FALSE(outcome.ok());
-    EXPECT_NE(outcome.error.find("FF FB"), std::string::npos) << outcome.error;
+TEST_F(DemoServeLayoutFolder, TakesEveryKindOfMp3AndRefusesOtherData) {
+    struct Case {
+        std::vector<uint8_t> start;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{0xFF, 0xFB}, true}, {{'I', 'D', '3'}, true}, {{0xFF, 0xF3}, true},
+        {{0xFF, 0xFA}, true}, {{'R', 'I', 'F'}, false}, {{0xFF, 0x1B}, false},
+    };
+    for (const Case& c : cases) {
+        Bytes music = mp3(300, 1);
+        std::copy(c.start.begin(), c.start.end(), music.begin());
+        writeAll(temp.path() / "music" / "bgm_01.mp3", music);
+        const servelayout::Outcome outcome = layOut();
+        EXPECT_EQ(outcome.ok(), c.taken) << outcome.error;
+        if (c.taken)
+            EXPECT_EQ(readAll(media() / "bgm_01.kqm"), music);
+        else
+            EXPECT_NE(outcome.error.find("MP3 frame sync"), std::string::npos) << outcome.error;
+    }
 }
 
 }  // namespace

@@ -45,12 +45,17 @@ bool writeFile(const fs::path& path, const char* data, std::size_t size) {
     return static_cast<bool>(out.flush());
 }
 
-// Music and voices are scrambled at rest only when they begin with the MP3 frame sync FF FB.
+// An MP3 begins with an ID3 tag or a frame sync (eleven set bits). Only FF FB is scrambled at rest;
+// the player plays the others plain, so they are served as they are.
+bool looksLikeMp3(const Bytes& data) {
+    if (data.size() >= 3 && data[0] == 'I' && data[1] == 'D' && data[2] == '3') return true;
+    return data.size() >= 2 && static_cast<uint8_t>(data[0]) == 0xFF && (static_cast<uint8_t>(data[1]) & 0xE0) == 0xE0;
+}
+
 std::string readMp3(const fs::path& path, Bytes& data) {
     auto read = readFile(path);
     if (!read) return "cannot read " + path.string();
-    if (read->size() < 2 || static_cast<uint8_t>((*read)[0]) != 0xFF || static_cast<uint8_t>((*read)[1]) != 0xFB)
-        return path.string() + " does not begin with the MP3 frame sync FF FB";
+    if (!looksLikeMp3(*read)) return path.string() + " does not begin with an ID3 tag or an MP3 frame sync";
     data = std::move(*read);
     return {};
 }

@@ -72,11 +72,9 @@ std::optional<Picture> ImageLibrary::decode(const std::string& name) const {
     auto member = members_.find(name);
     std::optional<std::vector<uint8_t>> bytes =
         member != members_.end() ? archive_.member(member->second) : std::nullopt;
-    std::optional<Picture> picture = bytes ? decodeImage(*bytes, kMaxSide) : std::nullopt;
-    if (!picture) {
-        std::cerr << "image library: " << name << " is not a readable picture of at most " << kMaxSide << " x "
-                  << kMaxSide << " pixels\n";
-    }
+    std::string failure = "its member cannot be read from the library";
+    std::optional<Picture> picture = bytes ? decodeImage(*bytes, kMaxSide, &failure) : std::nullopt;
+    if (!picture) std::cerr << "image library: " << name << " is not shown: " << failure << "\n";
     return picture;
 }
 

@@ -22,7 +22,9 @@ std::optional<ZipArchive> ZipArchive::open(Bytes bytes, size_t memberCap) {
     zip_error_fini(&error);
     if (!source) return std::nullopt;
     zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // No ZIP_CHECKCONS: archives streamed to a pipe (data descriptors after each member) differ from
+    // their central directory in the local headers, yet are valid; damaged data still fails its CRC.
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     zip_error_fini(&error);
     if (!archive) {
         // A failed open leaves the source with us.
