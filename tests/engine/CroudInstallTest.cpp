@@ -137,6 +137,7 @@ TEST_F(CroudInstall, CachedListFailingItsTestIsNotUsed) {
         {"malformed", "<resource check=\"ok\" ver=\"1\" path720=\"zelmorhd\"><file res=\"720\">"},
         {"traversal name", listXml({{"../bgm01.kqm", "1000"}})},
         {"size not a number", listXml({{"bgm01.kqm", "1e3"}})},
+        {"over 4 MiB", listXml({{"bgm01.kqm", "1000"}}) + std::string(4 * 1024 * 1024, ' ')},
     };
     for (const auto& [what, xml] : lists) {
         SCOPED_TRACE(what);
@@ -197,6 +198,7 @@ TEST_F(CroudInstall, ReceivedListThatCannotBeUsedShowsTheServerProblem) {
         {"empty name", listXml({{"", "10"}})},
         {"drive letter", listXml({{"C:x.kqm", "10"}})},
         {"negative size", listXml({{"bgm01.kqm", "-10"}})},
+        {"over 4 MiB", listXml({{"bgm01.kqm", "10"}}) + std::string(4 * 1024 * 1024, ' ')},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

@@ -104,6 +104,53 @@ TEST(HttpClient, UnknownLengthReportsTotalZero) {
     EXPECT_EQ(got.progress.back().first, static_cast<int64_t>(body.size()));
 }
 
+TEST(HttpClient, BodyPastItsCapEndsAsTooLarge) {
+    ServedFolder served;
+    ASSERT_TRUE(served.started());
+    served.addFile("big.bin", 300'000);
+    httplib::Server endless;
+    endless.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, 'x');
+            return sink.write(block.data(), block.size());
+        });
+    });
+    const int port = endless.bind_to_any_port("127.0.0.1");
+    std::thread thread([&endless] { endless.listen_after_bind(); });
+    while (!endless.is_running()) std::this_thread::sleep_for(1ms);
+
+    struct Case {
+        std::string url;
+        int64_t cap;
+    };
+    const Case cases[] = {
+        {served.url("/big.bin"), 299'999},
+        {"http://127.0.0.1:" + std::to_string(port) + "/endless", 1'000'000},
+    };
+    for (const Case& c : cases) {
+        HttpOptions options;
+        options.maxBodyBytes = c.cap;
+        Recorded got;
+        HttpClient client;
+        auto request = client.get(c.url, recordInto(got), options);
+        EXPECT_TRUE(pollUntilIdle(client)) << c.url;
+        ASSERT_TRUE(got.error) << c.url;
+        EXPECT_EQ(got.error->kind, HttpErrorKind::TooLarge);
+        EXPECT_NE(got.error->reason.find(std::to_string(c.cap) + " bytes"), std::string::npos) << got.error->reason;
+        EXPECT_FALSE(got.progress.empty() ? got.progress.back().first > c.cap : false);
+    }
+    endless.stop();
+    thread.join();
+
+    HttpOptions exact;
+    exact.maxBodyBytes = 300'000;
+    Recorded got;
+    HttpClient client;
+    auto request = client.get(served.url("/big.bin"), recordInto(got), exact);
+    ASSERT_TRUE(pollUntilIdle(client));
+    EXPECT_TRUE(got.response) << "a body of exactly the cap is whole";
+}
+
 TEST(HttpClient, ErrorStatusesAreErrorsNamingTheStatus) {
     mediaserver::MediaServerConfig faults;
     faults.statuses = {{"/gone.bin", 404}, {"/broken.bin", 500}};

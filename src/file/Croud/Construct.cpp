@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kListPath = "/r81/r81_v1_resource.xml?";
 constexpr const char* kRetryListPath = "/r81/r81_v1_resource_retry.xml";
 constexpr const char* kCachedList = "resource.xml";
+// A list of a few thousand entries is tens of kilobytes; anything near this is not a list.
+constexpr int64_t kMaxListBytes = int64_t{4} * 1024 * 1024;
 
 bool isFolderToken(const std::string& folder) {
     if (folder.size() != 8) return false;
@@ -72,7 +74,10 @@ Croud::Croud(std::string strMarket, int iXMLVersion, std::string strVersion, std
     connectButtons();
     disarm();
 
-    if (const auto cached = stage::files::readWhole(oldFile(kCachedList))) {
+    const auto cachedSize = stage::files::size(oldFile(kCachedList));
+    const auto cached = cachedSize && *cachedSize <= kMaxListBytes ? stage::files::readWhole(oldFile(kCachedList))
+                                                                   : std::nullopt;
+    if (cached) {
         ListRead list = readList(*cached);
         if (list.wellFormed && list.checkOk && list.folder == kFolderToken && list.version == m_iXMLVersion &&
             list.entriesValid) {
@@ -104,6 +109,7 @@ bool Croud::checkNetwork() const {
 void Croud::requestList(const std::string& path) {
     stage::HttpOptions options;
     options.reportProgress = false;
+    options.maxBodyBytes = kMaxListBytes;
     m_xmlLoader = m_http.get(m_strServer + path,
                              {{},
                               [this](stage::HttpResponse&& response) { complete_xml(std::move(response)); },

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
+#include <utility>
 
 #include "stage/net/HttpFailure.h"
 #include "stage/net/UrlCredentials.h"
@@ -31,7 +33,8 @@ CurlTransfer::CurlTransfer(uint64_t id, const std::string& url, HttpListener lis
       easy_(curl_easy_init()),
       listener_(std::move(listener)),
       safeUrl_(withoutUrlCredentials(url)),
-      reportProgress_(options.reportProgress) {
+      reportProgress_(options.reportProgress),
+      maxBodyBytes_(std::max<int64_t>(options.maxBodyBytes, 0)) {
     if (!easy_) {
         failToStart("curl could not create a request");
         return;
@@ -59,14 +62,25 @@ void CurlTransfer::configure(const std::string& url, const HttpOptions& options)
 
 void CurlTransfer::failToStart(std::string what) { startFailure_ = describeStartFailure(safeUrl_, what); }
 
-std::size_t CurlTransfer::receive(char* data, std::size_t size, std::size_t count, void* self) {
+// Returning fewer bytes than given makes curl end the request; nothing may throw through curl.
+std::size_t CurlTransfer::receive(char* data, std::size_t size, std::size_t count, void* self) noexcept {
     auto& transfer = *static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
-    if (transfer.body_.empty()) {
-        const int64_t announced = transfer.announcedLength();
-        if (announced > 0) transfer.body_.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserveBytes)));
+    if (std::cmp_greater(transfer.body_.size() + bytes, transfer.maxBodyBytes_)) {
+        transfer.tooLarge_ = true;
+        return 0;
     }
-    transfer.body_.insert(transfer.body_.end(), data, data + bytes);
+    try {
+        if (transfer.body_.empty()) {
+            const int64_t announced = std::min(transfer.announcedLength(), transfer.maxBodyBytes_);
+            if (announced > 0)
+                transfer.body_.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserveBytes)));
+        }
+        transfer.body_.insert(transfer.body_.end(), data, data + bytes);
+    } catch (const std::bad_alloc&) {
+        transfer.tooLarge_ = transfer.outOfMemory_ = true;
+        return 0;
+    }
     return bytes;
 }
 
@@ -87,6 +101,7 @@ long CurlTransfer::status() const {
 std::optional<HttpError> CurlTransfer::failure() const {
     if (startFailure_) return startFailure_;
     const FailedTransfer described{safeUrl_, status(), body_.size(), announcedLength()};
+    if (tooLarge_) return describeTooLarge(described, maxBodyBytes_, outOfMemory_);
     const CURLcode code = result_.value_or(CURLE_FAILED_INIT);
     if (code != CURLE_OK) return describeCurlFailure(code, curlMessage_, described);
     if (!isSuccess(described.status)) return describeStatusFailure(described);

@@ -41,7 +41,7 @@ public:
     HttpResponse takeResponse();
 
 private:
-    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self) noexcept;
     void configure(const std::string& url, const HttpOptions& options);
     int64_t announcedLength() const;  // -1 when unknown
     long status() const;
@@ -51,6 +51,9 @@ private:
     HttpListener listener_;
     std::string safeUrl_;
     bool reportProgress_;
+    int64_t maxBodyBytes_;
+    bool tooLarge_ = false;
+    bool outOfMemory_ = false;
     std::vector<std::uint8_t> body_;
     std::size_t reportedBytes_ = 0;
     std::optional<CURLcode> result_;

@@ -37,6 +37,8 @@ std::string headline(HttpErrorKind kind, const FailedTransfer& transfer) {
                    std::to_string(transfer.announced) + " bytes";
         case HttpErrorKind::HttpStatus:
             return "server answered " + std::to_string(transfer.status);
+        case HttpErrorKind::TooLarge:
+            return "body too large";
         case HttpErrorKind::Other:
             break;
     }
@@ -59,6 +61,12 @@ HttpError describeCurlFailure(CURLcode code, const char* curlMessage, const Fail
 
 HttpError describeStatusFailure(const FailedTransfer& transfer) {
     return make(HttpErrorKind::HttpStatus, transfer, {});
+}
+
+HttpError describeTooLarge(const FailedTransfer& transfer, int64_t cap, bool outOfMemory) {
+    return make(HttpErrorKind::TooLarge, transfer,
+                outOfMemory ? "no memory for " + std::to_string(transfer.received) + " more bytes"
+                            : "more than the " + std::to_string(cap) + " bytes expected");
 }
 
 HttpError describeStartFailure(const std::string& safeUrl, const std::string& what) {

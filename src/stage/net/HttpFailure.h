@@ -17,6 +17,8 @@ struct FailedTransfer {
     int64_t announced;           // Content-Length, or -1
 };
 
+HttpError describeTooLarge(const FailedTransfer& transfer, int64_t cap, bool outOfMemory);
+
 HttpError describeCurlFailure(CURLcode code, const char* curlMessage, const FailedTransfer& transfer);
 HttpError describeStatusFailure(const FailedTransfer& transfer);
 HttpError describeStartFailure(const std::string& safeUrl, const std::string& what);

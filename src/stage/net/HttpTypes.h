@@ -14,6 +14,8 @@ struct HttpOptions {
     int64_t connectTimeoutMs = 10000;  // connection set-up
     int64_t stallTimeoutMs = 15000;    // no byte received for this long (whole seconds); 0 = no limit
     bool reportProgress = true;
+    // A body that grows past this ends the request as TooLarge; every caller sets what it expects.
+    int64_t maxBodyBytes = int64_t{64} * 1024 * 1024;
 };
 
 struct HttpResponse {
@@ -26,6 +28,7 @@ enum class HttpErrorKind {
     TimedOut,          // whole-request, connect or stall time-out
     CutBody,           // fewer bytes than the announced Content-Length
     HttpStatus,        // the server answered, but not with 2xx
+    TooLarge,          // the body passed the request's cap, or there was no memory to hold it
     Other,             // TLS, protocol, bad URL, out of memory
 };
 
