@@ -29,7 +29,7 @@ ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourc
     clips_.loadFolder(resourceFolder / "clips");
     pPlayer = std::make_shared<ZmPlayer>(
         folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace,
-                                     &app.audio()});
+                                     &app.audio(), &app.renderer()});
     pPlayer->setName("ZmPlayer");
     pPlayer->load(pFile);
     addChild(pPlayer);

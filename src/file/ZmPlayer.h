@@ -16,6 +16,7 @@
 //   Image.cpp           image layers and motion
 //   Select.cpp          the choice box
 //   Music.cpp           music and sound playback
+//   Capture.cpp         the save-slot thumbnail
 //   Touch.cpp           pointer input
 //   Pending.cpp, ScenePending.cpp, TouchPending.cpp  entry points whose bodies come with later issues
 
@@ -44,6 +45,7 @@
 #include "stage/display/Clip.h"
 #include "stage/display/Container.h"
 #include "stage/picture/Glow.h"
+#include "stage/picture/Picture.h"
 #include "stage/sys/Folders.h"
 #include "stage/sys/Random.h"
 
@@ -60,6 +62,7 @@ class ClipLibrary;
 class Clock;
 class ImageLibrary;
 class Picture;
+class Renderer;
 class Sound;
 class ZipArchive;
 }  // namespace stage
@@ -76,6 +79,7 @@ public:
         std::function<void()> quit;                     // ends the application
         std::function<void(const std::string&)> trace;  // stderr when empty
         stage::AudioBackend* audio = nullptr;           // music and effects; silent when null
+        stage::Renderer* renderer = nullptr;            // draws the slot thumbnails; black without it
     };
     // Also builds the display tree from the application's clips and creates the downloader and the
     // menu object.
@@ -349,4 +353,13 @@ public:
     // Sources: ZmPlayer/Music.cpp (the renderer's music and sound branches).
     void QV_Render_BGM(ZmSoundSlot& pBGM);
     void QV_Render_Sound(ZmSoundSlot& pFX);
+
+    // Save-slot thumbnail
+    // Sources: ZmPlayer/Capture.cpp.
+    // Writes "<id>.jpg" (356 x 200, quality 90) of the scene layers into the save folder, slots 1 to 36.
+    void onCapture(int64_t id);
+    // The backgrounds, the images, the current text box and a waiting choice box, at 356 x 200.
+    stage::Picture captureScene();
+    stage::Renderer* m_pRenderer = nullptr;  // the platform's; set with the display tree
+    std::function<void()> m_fnQuit;           // the platform's; set with the display tree
 };

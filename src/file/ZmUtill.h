@@ -15,6 +15,7 @@
 //   LineBreak.cpp    line breaking
 //   TextQueries.cpp  line and cursor queries, box continuity
 //   Jumps.cpp        jumps and scene numbers
+//   SaveData.cpp     the save-data string
 //   Tags.cpp         the inline tag language
 //   ImageTags.cpp    the show and hide tags' images, characters
 //   TagTargets.cpp   call removal and reserve timers of the tags (placeholders)
@@ -24,6 +25,7 @@
 //   Backgrounds.cpp  background pictures and wipe masks
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,14 +181,18 @@ public:
     // Instruction executor
     // What the scene machine and the executor call of the variables, reserve timers, save data and
     // jump actions: ZmUtill/Variables.cpp, ZmUtill/Conditions.cpp and ZmUtill/Tags.cpp; the reserve
-    // timers, the save data and the call sets are placeholders in ZmPlayer/ScenePending.cpp.
+    // timers, and the call sets are placeholders in ZmPlayer/ScenePending.cpp.
     // Every variable back to its initial value.
     void QV_Reset_Var();
     // Marks the images that a page from iPage on fades out, so that the coming render reset keeps them.
     void QV_Render_Reserve(double iPage);
     // Page-bound reserve timers restart with the page.
     void QV_Reset_Page_Reserve();
+    // The save-data string of the current place and variables (ZmUtill/SaveData.cpp).
     std::string QV_Get_Savedata();
+    // Sets every variable the string names and the script declares, by its stored type and without
+    // the tip search; every other record's first value goes into result under its key.
+    void QV_Get_Loaddata(std::map<std::string, std::string>& result, const std::string& strData);
     void QV_Func_Set(const std::string& strName);
     void QV_If_Set(const std::string& strName);
     void QV_Call_Set(const std::string& strName);

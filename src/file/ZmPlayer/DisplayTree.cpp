@@ -54,6 +54,8 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     m_fnTrace = platform.trace;
     m_pClock = &platform.clock;
     m_pAudio = platform.audio;
+    m_pRenderer = platform.renderer;
+    m_fnQuit = platform.quit;
     m_pFolders = folders;
 
     backSlot(*m_pBack_1, "MyBack_1");
