@@ -138,7 +138,11 @@ void App::drawAndPresent() {
         IntRect damage = renderer_->lastDamage();
         stats_.damagedPixels += int64_t{damage.width} * damage.height;
     }
-    if (!input_) return;
+    if (!input_) {
+        // Headless frames may run far ahead of the rasteriser threads; keep them in step.
+        if (drew && !pacer_) renderer_->waitUntilDrawn();
+        return;
+    }
     bool exposed = input_->takeRedraw();
     if (!drew && !exposed) return;
     IntPoint drawable = gl_->drawableSize();

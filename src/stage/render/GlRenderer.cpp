@@ -112,6 +112,8 @@ void GlRenderer::present(int drawableWidth, int drawableHeight) {
     painter_->flush();
 }
 
+void GlRenderer::waitUntilDrawn() { glFinish(); }
+
 Picture GlRenderer::readStage() {
     glBindFramebuffer(GL_FRAMEBUFFER, stage_->framebuffer.get());
     return readFramebuffer({0, 0, width_, height_});

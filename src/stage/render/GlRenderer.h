@@ -18,6 +18,7 @@ public:
     void invalidateAll() override { redrawAll_ = true; }
     bool renderFrame(Node& root) override;
     void present(int drawableWidth, int drawableHeight) override;
+    void waitUntilDrawn() override;
     Picture readStage() override;
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
     IntRect lastDamage() const override { return lastDamage_; }

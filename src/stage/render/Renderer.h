@@ -25,6 +25,9 @@ public:
     virtual void invalidateAll() = 0;
     // Draws what changed into the stage target; returns false when nothing changed (nothing drawn).
     virtual bool renderFrame(Node& root) = 0;
+    // Blocks until every draw issued so far is rasterised. Without a swap nothing else bounds how
+    // much work the driver queues.
+    virtual void waitUntilDrawn() = 0;
     // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size.
     virtual void present(int drawableWidth, int drawableHeight) = 0;
     // Reads the stage target back.
