@@ -24,6 +24,8 @@ if(NOT LAME_FOUND)
 endif()
 if(ZELMOR_TESTS)
   find_package(GTest 1.12 CONFIG REQUIRED)
+  # The TLS tests make a certificate authority of their own.
+  pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl>=3.0)
 endif()
 if(ZELMOR_BENCH)
   find_package(benchmark 1.7 CONFIG REQUIRED)

@@ -28,7 +28,7 @@ bool isSuccess(long status) { return status >= 200 && status <= 299; }
 }  // namespace
 
 CurlTransfer::CurlTransfer(uint64_t id, const std::string& url, HttpListener listener,
-                           const HttpOptions& options)
+                           const HttpOptions& options, const std::string& trustedCaFile)
     : id_(id),
       easy_(curl_easy_init()),
       listener_(std::move(listener)),
@@ -39,10 +39,10 @@ CurlTransfer::CurlTransfer(uint64_t id, const std::string& url, HttpListener lis
         failToStart("curl could not create a request");
         return;
     }
-    configure(url, options);
+    configure(url, options, trustedCaFile);
 }
 
-void CurlTransfer::configure(const std::string& url, const HttpOptions& options) {
+void CurlTransfer::configure(const std::string& url, const HttpOptions& options, const std::string& trustedCaFile) {
     CURL* easy = easy_.get();
     const bool ok =
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -56,7 +56,8 @@ void CurlTransfer::configure(const std::string& url, const HttpOptions& options)
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::receive) == CURLE_OK &&
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlMessage_) == CURLE_OK;
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlMessage_) == CURLE_OK &&
+        (trustedCaFile.empty() || curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str()) == CURLE_OK);
     if (!ok) failToStart("curl refused the request's options");
 }
 

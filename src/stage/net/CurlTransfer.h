@@ -16,7 +16,8 @@ namespace stage {
 
 class CurlTransfer {
 public:
-    CurlTransfer(uint64_t id, const std::string& url, HttpListener listener, const HttpOptions& options);
+    CurlTransfer(uint64_t id, const std::string& url, HttpListener listener, const HttpOptions& options,
+                 const std::string& trustedCaFile);
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
@@ -42,7 +43,7 @@ public:
 
 private:
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self) noexcept;
-    void configure(const std::string& url, const HttpOptions& options);
+    void configure(const std::string& url, const HttpOptions& options, const std::string& trustedCaFile);
     int64_t announcedLength() const;  // -1 when unknown
     long status() const;
 

@@ -1,8 +1,10 @@
 #include "stage/net/CurlTransfers.h"
 
+#include <utility>
+
 namespace stage {
 
-CurlTransfers::CurlTransfers() {
+CurlTransfers::CurlTransfers(std::string trustedCaFile) : trustedCaFile_(std::move(trustedCaFile)) {
     ensureCurlGlobalInit();
     multi_.reset(curl_multi_init());
 }
@@ -13,7 +15,7 @@ CurlTransfers::~CurlTransfers() {
 
 uint64_t CurlTransfers::start(const std::string& url, HttpListener listener, const HttpOptions& options) {
     const uint64_t id = nextId_++;
-    auto transfer = std::make_unique<CurlTransfer>(id, url, std::move(listener), options);
+    auto transfer = std::make_unique<CurlTransfer>(id, url, std::move(listener), options, trustedCaFile_);
     if (!multi_) {
         transfer->failToStart("curl could not create its transfer set");
     } else if (transfer->startable() && curl_multi_add_handle(multi_.get(), transfer->easy()) != CURLM_OK) {

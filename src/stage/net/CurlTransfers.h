@@ -17,7 +17,7 @@ namespace stage {
 
 class CurlTransfers {
 public:
-    CurlTransfers();
+    explicit CurlTransfers(std::string trustedCaFile);
     CurlTransfers(const CurlTransfers&) = delete;
     CurlTransfers& operator=(const CurlTransfers&) = delete;
     ~CurlTransfers();
@@ -46,6 +46,7 @@ private:
     CurlMulti multi_;
     std::map<uint64_t, std::unique_ptr<CurlTransfer>> transfers_;  // by id, so in start order
     std::vector<std::unique_ptr<CurlTransfer>> retired_;
+    std::string trustedCaFile_;
     uint64_t nextId_ = 1;
     bool delivering_ = false;
 };

@@ -33,7 +33,8 @@ bool HttpRequest::active() const {
     return transfers && transfers->isActive(id_);
 }
 
-HttpClient::HttpClient() : transfers_(std::make_shared<CurlTransfers>()) {}
+HttpClient::HttpClient(HttpClientOptions options)
+    : transfers_(std::make_shared<CurlTransfers>(std::move(options.trustedCaFile))) {}
 
 HttpClient::~HttpClient() = default;
 

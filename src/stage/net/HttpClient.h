@@ -36,9 +36,14 @@ private:
     uint64_t id_ = 0;
 };
 
+struct HttpClientOptions {
+    // A PEM file of certificate authorities trusted instead of the system's; for test servers.
+    std::string trustedCaFile;
+};
+
 class HttpClient {
 public:
-    HttpClient();
+    explicit HttpClient(HttpClientOptions options = {});
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
     ~HttpClient();  // cancels every request
