@@ -121,6 +121,23 @@ TEST_F(BackgroundTransition, APictureIsStretchedToTheScreenAndReplacesTheSlotsPi
     EXPECT_EQ(lower.MyRoot->numChildren(), 3);
 }
 
+TEST_F(BackgroundTransition, APictureFarLargerThanTheStageIsAveragedDownToIt) {
+    ZmPlayer& p = startScene();
+    setLibrary(p, {{"c_a_j", plain(2600, 1460, kRed)}, {"c_b_j", plain(2560, 1440, kBlue)}});
+    struct Case {
+        const char* object;
+        int width;
+    };
+    for (const Case& c : {Case{"obj_a", 1280}, Case{"obj_b", 2560}}) {
+        p.m_pUtill->QV_Attach_Background(*p.m_pBack_1, c.object, 1);
+        const stage::Picture* shown = shownPicture(*p.m_pBack_1);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->width(), c.width) << c.object << ": twice the stage is still drawn as it is";
+    }
+    p.m_pUtill->QV_Attach_Background(*p.m_pBack_1, "obj_a", 1);
+    EXPECT_EQ(shownPicture(*p.m_pBack_1)->pixel(640, 360), kRed);
+}
+
 TEST_F(BackgroundTransition, APartialPictureIsPastedOnAClearedRectangleOfAFreshBase) {
     struct Case {
         double low;

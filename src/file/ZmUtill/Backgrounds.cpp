@@ -9,6 +9,7 @@
 #include "file/ZmUtill.h"
 #include "stage/display/Bitmap.h"
 #include "stage/picture/Picture.h"
+#include "stage/picture/Reduce.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ void ZmUtill::QV_Attach_Background(ZmBackSlot& pObj, const std::string& strObjec
                           player.m_iLOW != 0);
             picture = std::move(base);
         }
+    }
+
+    // Backgrounds are drawn at the stage's size; one far larger is averaged down once.
+    if (picture && (picture->width() > 2 * 1280 || picture->height() > 2 * 720)) {
+        if (auto fitted = stage::reduced(*picture, 1280, 720))
+            picture = std::make_shared<stage::Picture>(std::move(*fitted));
     }
 
     auto container = std::make_shared<stage::Container>();
