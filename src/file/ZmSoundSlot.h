@@ -25,8 +25,9 @@ struct ZmSoundSlot : ZmLayer {
     std::shared_ptr<stage::Channel> MyCh;
     std::optional<double> iCount;
 
-    // Music and effect sounds: the effect or click sound, and the character effect sounds ("#ef1" to
-    // "#ef3") of the effects slot. Null: the empty sound.
+    // Music and effect sounds: the effect or click sound, and the character effect channels ("#ef1" to
+    // "#ef3") of the effects slot, each a sound and its playing channel. Null: the empty sound, no channel.
     std::shared_ptr<stage::Sound> MyFX;
     std::shared_ptr<stage::Sound> MyFX_C1, MyFX_C2, MyFX_C3;
+    std::shared_ptr<stage::Channel> MyCh_C1, MyCh_C2, MyCh_C3;
 };

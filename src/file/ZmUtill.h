@@ -176,6 +176,10 @@ public:
     void QV_ActionTag(const std::string& strTags, int64_t iPos);
     void QV_Voice_Proc(bool iSub);
     void QV_Voice_Stop();
+    // Gallery voice iID from the extra voice archive, at full volume; strID is not used.
+    void QV_Voice_Extra(const std::string& strID, int iID);
+    // The main loop's per-frame voice hook; voices need nothing per frame.
+    void QV_Voice_Update();
     void QV_Log_Add(const std::string& strHead, const std::string& strText, int iEventLine);
 
     // Instruction executor

@@ -23,15 +23,15 @@ protected:
     ZmSoundSlot& voice() { return *player().m_pVoice; }
     ZmUtill& utill() { return *player().m_pUtill; }
 
-    // The scene's voice archive, stored members written with libzip.
-    void openArchive(const ZipMembers& members) {
-        const std::filesystem::path file = harness.folder() / "voices.zip";
+    // A voice archive, stored members written with libzip; the scene's unless told otherwise.
+    void openArchive(const ZipMembers& members, bool extra = false) {
+        const std::filesystem::path file = harness.folder() / (extra ? "extra.zip" : "voices.zip");
         writeStoredZip(file, members);
         auto bytes = stage::files::readWhole(file);
         ASSERT_TRUE(bytes);
         auto opened = stage::ZipArchive::open(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)));
         ASSERT_TRUE(opened);
-        player().m_pVoiceLib = std::make_shared<stage::ZipArchive>(std::move(*opened));
+        (extra ? player().m_pVoiceExtra : player().m_pVoiceLib) = std::make_shared<stage::ZipArchive>(std::move(*opened));
     }
 
     void speak(const std::string& speaker, const std::string& id) {
@@ -99,18 +99,44 @@ TEST_F(Voices, TheLineIsPlayedByGroupVolumeAndFastForward) {
     }
 }
 
-TEST_F(Voices, AMissingClipStaysNamedButTheAutoTextDoesNotWaitForIt) {
-    openArchive({{"gf_12.mp3", encodeToneMp3({.seconds = 0.2})}});
-    speak("g_out", "7");
-    setUp("speed=\"0\" event=\"2\"", "말");
-    EXPECT_EQ(player().m_pLog.back(), "말|g_out_7.mp3|1|play");
-    EXPECT_FALSE(voice().MyCh);
-    EXPECT_EQ(voice().strChar, "g_out") << "a later text of the page tries the line again";
+TEST_F(Voices, AClipThatIsMissingOrDoesNotDecodeStaysNamedButTheAutoTextDoesNotWaitForIt) {
+    openArchive({{"gf_12.mp3", encodeToneMp3({.seconds = 0.2})}, {"g_out_8.mp3", {'n', 'o', 't', ' ', 'm', 'p', '3'}}});
+    for (const char* id : {"7", "8"}) {
+        SCOPED_TRACE(id);
+        speak("g_out", id);
+        setUp("speed=\"0\" event=\"2\"", "말");
+        EXPECT_EQ(player().m_pLog.back(), std::string("말|g_out_") + id + ".mp3|1|play");
+        EXPECT_FALSE(voice().MyCh);
+        EXPECT_EQ(voice().strChar, "g_out") << "a later text of the page tries the line again";
 
-    const auto took = untilFinished();
-    ASSERT_TRUE(took);
-    EXPECT_LE(*took, 300 + 2500 + 300 + 500) << "as after an unvoiced text";
-    EXPECT_EQ(voice().strFile, "");
+        const auto took = untilFinished();
+        ASSERT_TRUE(took);
+        EXPECT_LE(*took, 300 + 2500 + 300 + 500) << "as after an unvoiced text";
+        EXPECT_EQ(voice().strFile, "");
+    }
+}
+
+TEST_F(Voices, GalleryVoicesPlayFromTheExtraArchiveAtFullVolume) {
+    openArchive({{"g_ex_17.mp3", encodeToneMp3({.seconds = 0.5})}, {"y_ex_1.mp3", encodeToneMp3({.seconds = 0.5})}},
+                true);
+    player().m_iVolumeGH = 0.3;
+    player().m_iVolumeYU = 0;
+
+    const struct {
+        int id;
+        const char* file;
+        bool plays;
+    } cases[] = {{17, "g_ex_17.mp3", true}, {18, "y_ex_1.mp3", true}, {19, "y_ex_2.mp3", false}};
+    for (const auto& c : cases) {
+        const std::shared_ptr<stage::Channel> before = voice().MyCh;
+        utill().QV_Voice_Extra("", c.id);
+        EXPECT_EQ(voice().strFile, c.file);
+        if (before) EXPECT_FALSE(before->playing()) << "the voice before is stopped";
+        ASSERT_EQ(voice().MyCh != nullptr, c.plays) << c.id;
+        if (c.plays) EXPECT_DOUBLE_EQ(voice().MyCh->volume(), 1.0);
+    }
+    harness.advance(100);
+    EXPECT_EQ(voice().strFile, "") << "a gallery voice that is not there ends at once";
 }
 
 TEST_F(Voices, WithoutAnArchiveOrOnceUsedUpTheTextIsUnvoiced) {

@@ -100,6 +100,7 @@ void ZmPlayer::update() {
     m_pUI->titleAction();
     m_pParticle->update(m_dFrameTime);
     m_pUI->QV_Notice_Update();
+    m_pUtill->QV_Voice_Update();
     skipWhileHeld(*this);
     checkMemory(*this);
 }

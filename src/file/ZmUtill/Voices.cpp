@@ -18,6 +18,7 @@ namespace {
 constexpr int64_t kOpenEndedMs = 100000;   // a pause further ahead than this waits for the voice
 constexpr int64_t kAfterVoiceMs = 1000;
 constexpr const char* kSplitId = "9281";  // the id written "928-1"
+constexpr int kFirstExtraOfY = 18;         // gallery voices from 18 on are the second speaker's
 
 double groupVolume(const ZmPlayer& player, const std::string& speaker) {
     if (speaker == "g" || speaker == "gf" || speaker == "g_out") return player.m_iVolumeGH;
@@ -28,6 +29,34 @@ void stopChannel(ZmSoundSlot& voice) {
     if (!voice.MyCh) return;
     voice.MyCh->stop();
     voice.MyCh = nullptr;
+}
+
+// Plays a clip of the archive on the voice slot; false when nothing plays, and then the voice ends at
+// the next poll, so an auto-mode text does not wait for an end that never comes.
+bool playClip(ZmUtill& utill, const stage::ZipArchive* lib, const std::string& file, double volume) {
+    ZmPlayer& player = *utill.m_pParent;
+    ZmSoundSlot& voice = *player.m_pVoice;
+    std::optional<std::vector<uint8_t>> bytes = lib ? lib->member(file) : std::nullopt;
+    if (bytes && player.m_pAudio) {
+        voice.MySound = stage::Sound::fromBytes(*player.m_pAudio, std::move(*bytes));
+        voice.MyCh = voice.MySound->play(1, volume);
+    }
+    if (voice.MyCh) {
+        voice.MyCh->onEnd = [&utill] { utill.QV_Voice_End(); };
+        return true;
+    }
+    // No archive or member, or one that does not decode: the backlog still names the line.
+    if (!player.m_pAudio) {
+        utill.QV_Voice_End();
+        return false;
+    }
+    std::weak_ptr<stage::Node> alive = player.weak_from_this();
+    player.m_pAudio->defer([&utill, alive, file] {
+        if (alive.expired()) return;
+        const ZmSoundSlot& current = *utill.m_pParent->m_pVoice;
+        if (!current.MyCh && current.strFile == file) utill.QV_Voice_End();
+    });
+    return false;
 }
 
 }  // namespace
@@ -44,30 +73,20 @@ void ZmUtill::QV_Voice_Proc(bool iSub) {
     stopChannel(voice);
     voice.strFile = file;
     if (player.m_bSkipMode) return;
-
-    std::optional<std::vector<uint8_t>> bytes = player.m_pVoiceLib->member(file);
-    if (bytes && player.m_pAudio) {
-        voice.MySound = stage::Sound::fromBytes(*player.m_pAudio, std::move(*bytes));
-        voice.MyCh = voice.MySound->play(1, volume);
-    }
-    if (!voice.MyCh) {
-        // Nothing plays, yet the backlog still names the line: the voice ends at the next poll, so
-        // an auto-mode text does not wait for an end that never comes.
-        if (!player.m_pAudio) {
-            QV_Voice_End();
-            return;
-        }
-        std::weak_ptr<stage::Node> alive = player.weak_from_this();
-        player.m_pAudio->defer([this, alive, file] {
-            if (alive.expired()) return;
-            const ZmSoundSlot& current = *m_pParent->m_pVoice;
-            if (!current.MyCh && current.strFile == file) QV_Voice_End();
-        });
-        return;
-    }
-    voice.MyCh->onEnd = [this] { QV_Voice_End(); };
-    voice.strChar = "";
+    if (playClip(*this, player.m_pVoiceLib.get(), file, volume)) voice.strChar = "";
 }
+
+void ZmUtill::QV_Voice_Extra(const std::string&, int iID) {
+    ZmPlayer& player = *m_pParent;
+    ZmSoundSlot& voice = *player.m_pVoice;
+    const std::string file = iID < kFirstExtraOfY ? "g_ex_" + std::to_string(iID) + ".mp3"
+                                                  : "y_ex_" + std::to_string(iID - kFirstExtraOfY + 1) + ".mp3";
+    stopChannel(voice);
+    voice.strFile = file;
+    playClip(*this, player.m_pVoiceExtra.get(), file, 1);
+}
+
+void ZmUtill::QV_Voice_Update() {}
 
 void ZmUtill::QV_Voice_Stop() {
     ZmSoundSlot& voice = *m_pParent->m_pVoice;
