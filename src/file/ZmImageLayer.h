@@ -37,6 +37,24 @@ struct ZmImageLayer : ZmLayer {
     int iPage = 0;      // frame count
     int iAni_page = 0;  // current frame
     int iAni_frame = 0; // rendered frames counted
-    std::vector<int64_t> pAniDelay;  // cumulative
-    std::vector<int> pAniFile;       // picture per frame, -1 for an empty frame
+    std::vector<int64_t> pAniDelay;  // cumulative, for the frames the object lists
+    std::vector<int> pAniFile;       // picture per listed frame, -1 for an empty frame
+
+    // Any frame below iPage: the frames past the object's list last no time and show the pictures
+    // after its last one, so the tables never grow with the frame count.
+    int64_t aniDelay(int iFrame) const {
+        if (iFrame >= 0 && static_cast<size_t>(iFrame) < pAniDelay.size()) return pAniDelay[static_cast<size_t>(iFrame)];
+        return pAniDelay.empty() ? 0 : pAniDelay.back();
+    }
+    int aniFile(int iFrame) const {
+        if (iFrame < 0) return -1;
+        if (static_cast<size_t>(iFrame) < pAniFile.size()) return pAniFile[static_cast<size_t>(iFrame)];
+        int pictures = 0;
+        for (auto it = pAniFile.rbegin(); it != pAniFile.rend(); ++it)
+            if (*it >= 0) {
+                pictures = *it + 1;
+                break;
+            }
+        return pictures + iFrame - static_cast<int>(pAniFile.size());
+    }
 };

@@ -28,6 +28,8 @@ constexpr const char* kObjects = R"(<object>
   <node name="o_btn"><frame load="btn.png"/></node>
   <node name="o_anim" play="1" page="3"><frame load="f0.png" delay="2"/><frame load="f1.png" delay="2"/><frame load="f2.png" delay="2"/></node>
   <node name="o_loop" play="2" page="3"><frame load="f0.png" delay="2"/><frame load="f1.png" delay="2"/><frame load="f2.png" delay="2"/></node>
+  <node name="o_long" play="2" page="5"><frame load="f0.png" delay="2"/><frame load="f1.png" delay="2"/><frame load="f2.png" delay="2"/></node>
+  <node name="o_huge" play="1" page="100000"><frame load="h0.png" delay="3"/><frame load="__Empty__" delay="2"/></node>
   <node name="o_gaps" play="1" page="3"><frame load="g0.png" delay="3"/><frame load="g1.png" delay="2"/><frame load="__Empty__" delay="4"/></node>
 </object>)";
 
@@ -43,7 +45,7 @@ protected:
     ZmPlayer& open(const std::string& pages = R"(<page id="0"/>)") {
         ZmPlayer& p = startWith(script(pages));
         for (const char* name : {"o_a", "o_b", "o_btn", "o_anim", "o_anim__ex__1", "o_anim__ex__2", "o_loop",
-                                 "o_loop__ex__1", "o_loop__ex__2"})
+                                 "o_loop__ex__1", "o_loop__ex__2", "o_long", "o_long__ex__1", "o_long__ex__2"})
             addLoader(name, 200, 100);
         return p;
     }
@@ -232,6 +234,30 @@ TEST_F(ImageLayers, AnimationTablesSumTheDelaysAndSkipEmptyFrames) {
     EXPECT_EQ(image.pAniFile, (std::vector<int>{0, 1, -1}));
 }
 
+TEST_F(ImageLayers, FramesPastTheObjectsListLastNoTimeAndAreNotTabled) {
+    open();
+    ZmImageLayer huge;
+    player().m_strScene = "s";
+    player().m_pUtill->QV_Set_Ani(huge, "o_huge");
+    EXPECT_EQ(huge.iPage, 100000);
+    EXPECT_EQ(huge.pAniDelay, (std::vector<int64_t>{3, 5})) << "the tables hold the listed frames only";
+    EXPECT_EQ(huge.pAniFile, (std::vector<int>{0, -1}));
+    EXPECT_EQ(huge.aniDelay(1), 5);
+    EXPECT_EQ(huge.aniDelay(99999), 5);
+    EXPECT_EQ(huge.aniFile(2), 1);
+    EXPECT_EQ(huge.aniFile(99999), 99998);
+
+    // Five frames, three listed: the two past the list show nothing for a rendered frame each.
+    auto image = issue(R"(<image object="o_long" calltime="0"/>)");
+    ASSERT_TRUE(image);
+    std::vector<int> shown;
+    for (int i = 0; i < 9; ++i) {
+        player().QV_Render_XML();
+        shown.push_back(shownFrame(*image));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 1, 2, 2, -1, -1, 0, 0}));
+}
+
 TEST_F(ImageLayers, APassiveButtonIsAHotspotUntilItLeaves) {
     open();
     auto btn = issue(R"(<image name="btn" type="button" x="0" y="0" width="100" height="50"><button active="0"/></image>)");
@@ -267,6 +293,28 @@ TEST(ImagePartialPicture, ThePartReplacesItsRectangleOnTheBase) {
         EXPECT_EQ(base->pixel(c.atX + 1, c.atY + 1), part->pixel(1, 1));
         EXPECT_EQ(base->pixel(c.atX + 2, c.atY), 0xFFFF0000u);
         EXPECT_EQ(base->pixel(c.atX - 1, c.atY), 0xFFFF0000u);
+    }
+}
+
+TEST(ImagePartialPicture, AnOffsetOutsideTheBasePastesOnlyWhatOverlapsIt) {
+    struct Case {
+        double x, y;
+        bool low;
+        int changed;  // base pixels of row 0 and 1 that the part now covers
+    };
+    const Case cases[] = {{250, 0, false, 0}, {0, 30, false, 0}, {-300, 0, false, 0}, {0, -40, false, 0},
+                          {500, 0, true, 0},  {199, 0, false, 2}, {-1, 0, false, 2},  {398, 0, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        SCOPED_TRACE(c.y);
+        auto base = stage::Picture::create(200, 10, 0xFFFF0000);
+        auto part = stage::Picture::create(2, 2, 0xFF0000FF);
+        ASSERT_TRUE(base && part);
+        ZmUtill::QV_Paste_Part(*base, *part, c.x, c.y, c.low);
+        int changed = 0;
+        for (int y = 0; y < base->height(); ++y)
+            for (int x = 0; x < base->width(); ++x) changed += base->pixel(x, y) != 0xFFFF0000u;
+        EXPECT_EQ(changed, c.changed);
     }
 }
 

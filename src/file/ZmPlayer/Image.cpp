@@ -277,12 +277,12 @@ void ZmPlayer::QV_Render_Image(ZmImageLayer& pImage, size_t iDepth) {
     if (pImage.strEx.empty() && pImage.iPage > 1 && pImage.iAni_Play != 0 && pImage.iAni_page < pImage.iPage) {
         auto* box = dynamic_cast<stage::Container*>(&img);
         auto picture = [&](int frame) -> stage::Node* {
-            const int file = pImage.pAniFile[static_cast<size_t>(frame)];
+            const int file = pImage.aniFile(frame);
             return file < 0 || !box ? nullptr : box->childAt(file);
         };
         if (auto* shown = picture(pImage.iAni_page)) shown->setVisible(false);
         ++pImage.iAni_frame;
-        if (pImage.iAni_frame >= pImage.pAniDelay[static_cast<size_t>(pImage.iAni_page)]) ++pImage.iAni_page;
+        if (pImage.iAni_frame >= pImage.aniDelay(pImage.iAni_page)) ++pImage.iAni_page;
         if (pImage.iAni_page >= pImage.iPage && pImage.iAni_Play == 2) {
             pImage.iAni_page = 0;
             pImage.iAni_frame = 0;

@@ -2,6 +2,7 @@
 // with a picture per state and the containers of the widget types; partial pictures pasted onto a
 // fresh base; the frame-animation tables.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -28,6 +29,11 @@ std::vector<pugi::xml_node> framesOf(const ZmInstNode& object) {
 
 std::string frameFile(const std::vector<pugi::xml_node>& frames, size_t i) {
     return i < frames.size() ? frames[i].attribute("load").value() : "";
+}
+
+double frameDelay(const ZmUtill& utill, const std::vector<pugi::xml_node>& frames, int i) {
+    if (i < 0 || static_cast<size_t>(i) >= frames.size()) return 0;
+    return utill.QV_Str_To_Number(frames[static_cast<size_t>(i)].attribute("delay").value(), 0);
 }
 
 // A bitmap centred on its parent's origin.
@@ -82,10 +88,13 @@ void ZmUtill::QV_Paste_Part(stage::Picture& pBase, const stage::Picture& pPart, 
         iX = std::floor(iX / 2);
         iY = std::floor(iY / 2);
     }
-    const int x = static_cast<int>(zmToInt(iX, -pBase.width(), pBase.width()).value_or(0));
-    const int y = static_cast<int>(zmToInt(iY, -pBase.height(), pBase.height()).value_or(0));
-    pBase.fillRect({x, y, pPart.width(), pPart.height()}, 0);
-    pBase.copyPixels(pPart, pPart.rect(), {x, y}, true);
+    // A part that lies wholly beside its base changes nothing of it.
+    const auto x = zmToInt(iX, -static_cast<int64_t>(pPart.width()), pBase.width());
+    const auto y = zmToInt(iY, -static_cast<int64_t>(pPart.height()), pBase.height());
+    if (!x || !y) return;
+    const stage::IntPoint at{static_cast<int>(*x), static_cast<int>(*y)};
+    pBase.fillRect({at.x, at.y, pPart.width(), pPart.height()}, 0);
+    pBase.copyPixels(pPart, pPart.rect(), at, true);
 }
 
 void ZmUtill::QV_Insert_By_Depth(const std::shared_ptr<stage::Node>& pImg, int iDepth) {
@@ -161,9 +170,7 @@ std::shared_ptr<stage::Node> ZmUtill::QV_Attach_Img(ZmImageLayer& pImage, const 
 }
 
 double ZmUtill::QV_Set_Ani_Delay(const std::string& strObject, int iFrame) const {
-    const auto frames = framesOf(QV_Get_Object_Node(strObject));
-    if (iFrame < 0 || static_cast<size_t>(iFrame) >= frames.size()) return 0;
-    return QV_Str_To_Number(frames[static_cast<size_t>(iFrame)].attribute("delay").value(), 0);
+    return frameDelay(*this, framesOf(QV_Get_Object_Node(strObject)), iFrame);
 }
 
 std::string ZmUtill::QV_Set_Ani_File(const std::string& strObject, int iFrame) const {
@@ -174,18 +181,22 @@ std::string ZmUtill::QV_Set_Ani_File(const std::string& strObject, int iFrame) c
 void ZmUtill::QV_Set_Ani(ZmImageLayer& pImage, const std::string& strObject) {
     const ZmInstNode object = QV_Get_Object_Node(strObject);
     pImage.iAni_Play = static_cast<int>(zmToInt(QV_Get_Inst_Node_Number(object, "play", 0), 0, 2).value_or(0));
-    pImage.iPage = static_cast<int>(zmToInt(QV_Get_Inst_Node_Number(object, "page", 0), 0, 100000).value_or(0));
+    const double page = std::clamp(QV_Get_Inst_Node_Number(object, "page", 0), 0.0, double{INT32_MAX});
+    pImage.iPage = static_cast<int>(zmToInt(page, 0, INT32_MAX).value_or(0));
     pImage.iAni_page = 0;
     pImage.iAni_frame = 0;
     pImage.pAniDelay.clear();
     pImage.pAniFile.clear();
     if (pImage.iPage <= 1) return;
+    // Only the listed frames go into the tables; the record answers for the others.
+    const auto frames = framesOf(object);
+    const size_t listed = std::min(frames.size(), static_cast<size_t>(pImage.iPage));
     double total = 0;
     int pictures = 0;
-    for (int i = 0; i < pImage.iPage; ++i) {
-        total += QV_Set_Ani_Delay(strObject, i);
+    for (size_t i = 0; i < listed; ++i) {
+        total += frameDelay(*this, frames, static_cast<int>(i));
         pImage.pAniDelay.push_back(zmToInt(total, 0, INT64_MAX).value_or(0));
-        pImage.pAniFile.push_back(QV_Set_Ani_File(strObject, i) == kEmptyFrame ? -1 : pictures++);
+        pImage.pAniFile.push_back(frameFile(frames, i) == kEmptyFrame ? -1 : pictures++);
     }
 }
 
