@@ -158,7 +158,7 @@ TEST_F(BackgroundTransition, APartialPictureIsPastedOnAClearedRectangleOfAFreshB
     }
 }
 
-TEST_F(BackgroundTransition, AMaskIsItsRedChannelAsAlphaDrawnFourTimesItsSizeWithHardBlocks) {
+TEST_F(BackgroundTransition, AMaskIsItsRedChannelAsAlphaAtItsOwnSizeDrawnFourTimesAsLarge) {
     ZmPlayer& p = startScene();
     stage::Picture mask = plain(2, 1, 0xFF000000);
     mask.fillRect({0, 0, 1, 1}, 0xFFFF8040);
@@ -173,15 +173,16 @@ TEST_F(BackgroundTransition, AMaskIsItsRedChannelAsAlphaDrawnFourTimesItsSizeWit
     ASSERT_EQ(upper.MyMask->numChildren(), 1);
     auto* bitmap = dynamic_cast<stage::Bitmap*>(upper.MyMask->childAt(0));
     ASSERT_NE(bitmap, nullptr);
-    const stage::Picture& drawing = *bitmap->picture();
-    ASSERT_EQ(drawing.width(), 8);
-    ASSERT_EQ(drawing.height(), 4);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            SCOPED_TRACE(x);
-            EXPECT_EQ(drawing.pixel(x, y), x < 4 ? 0xFF000000u : 0u) << "black, alpha from red only";
-        }
-    }
+    const stage::Picture& converted = *bitmap->picture();
+    ASSERT_EQ(converted.width(), 2) << "converted at the mask's own size";
+    ASSERT_EQ(converted.height(), 1);
+    EXPECT_EQ(converted.pixel(0, 0), 0xFF000000u) << "black, alpha from red only";
+    EXPECT_EQ(converted.pixel(1, 0), 0u);
+    EXPECT_EQ(bitmap->scaleX(), 4);
+    EXPECT_EQ(bitmap->scaleY(), 4);
+    EXPECT_FALSE(bitmap->smoothing());
+    EXPECT_EQ(bitmap->x(), 0);
+    EXPECT_EQ(bitmap->y(), 0);
 
     for (double missing : {20.0, 0.0, -1.0, 40.0, std::nan("")}) {
         SCOPED_TRACE(missing);
@@ -296,6 +297,24 @@ TEST_F(BackgroundTransition, AWipeUncoversBrightMaskPointsFirst) {
     EXPECT_EQ(p.m_pBack_2->MyBack->mask(), nullptr);
     EXPECT_FALSE(p.m_pBack_2->MyMask->visible());
     EXPECT_FALSE(p.m_pBack_2->MyBack->cacheAsBitmap());
+}
+
+TEST_F(BackgroundTransition, AWipeUncoversWholeBlocksOfFourByFourPixels) {
+    ZmPlayer& p = startScene();
+    stage::Picture mask = plain(320, 180, 0xFF000000);
+    mask.fillRect({100, 50, 1, 1}, 0xFFFFFFFF);
+    p.m_pMask[1] = std::make_shared<stage::Picture>(std::move(mask));
+    renderAt(*setUp(R"(<background name="bg" fadein="none"/>)"), 0);
+    const auto record = setUp(R"(<background name="bg2" fadein="hfade" time="1000"/>)");
+    renderAt(*record, 500);
+    const stage::Picture picture = shot();
+    for (int y = 198; y < 206; ++y) {
+        for (int x = 398; x < 406; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const bool inside = x >= 400 && x < 404 && y >= 200 && y < 204;
+            EXPECT_NEAR(channel(picture.pixel(x, y), 0), inside ? 255 : 0, 4) << "blue only on the block";
+        }
+    }
 }
 
 TEST_F(BackgroundTransition, MotionIsShapedByMoveAndOption) {

@@ -77,12 +77,14 @@ void ZmUtill::QV_Attach_Mask(ZmBackSlot& pObj, double iEffect) {
     const std::shared_ptr<stage::Picture>& source = masks[static_cast<size_t>(*index)];
     if (!source) return;
 
+    // Converted at the mask's own size; the renderer scales it up with nearest sampling, so each
+    // mask point covers a hard block.
     auto alpha = stage::Picture::create(source->width(), source->height(), 0);
-    auto drawing = stage::Picture::create(source->width() * kMaskScale, source->height() * kMaskScale, 0);
-    if (!alpha || !drawing) return;
+    if (!alpha) return;
     alpha->copyChannel(*source, source->rect(), {0, 0}, stage::ColorChannel::Red, stage::ColorChannel::Alpha);
-    drawing->fillWithPicture(*alpha, stage::Matrix::scaling(kMaskScale, kMaskScale), drawing->rect(), false);
-    auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(std::move(*drawing)));
+    auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(std::move(*alpha)));
     bitmap->setSmoothing(false);
+    bitmap->setScaleX(kMaskScale);
+    bitmap->setScaleY(kMaskScale);
     pObj.MyMask->addChild(bitmap);
 }
