@@ -18,7 +18,8 @@
 //   SaveData.cpp     the save-data string
 //   Tags.cpp         the inline tag language
 //   ImageTags.cpp    the show and hide tags' images, characters
-//   TagTargets.cpp   call removal and reserve timers of the tags (placeholders)
+//   CallSets.cpp     call sets
+//   Reserve.cpp      reserve timers and the images a scene start keeps
 //   Voices.cpp       voice lines and the backlog
 //   Pictures.cpp     picture attachment and frame animation
 //   Sounds.cpp       music and effect sounds
@@ -99,6 +100,8 @@ public:
     int QV_Get_Layer_Depth(const std::string& strName);
     void QV_Reset_Layer_Depth();
     int QV_Get_Layer_Max(const std::string& strObject);
+    // One above the scene's layers, a folder counting its nested layers, plus one.
+    int callBase() const;
     std::string QV_Get_Layer(const std::string& strName, const std::string& strAttr) const;
     std::shared_ptr<ZmLayer> QV_Get_Layer_From_ID(const std::string& strID) const;
 
@@ -117,9 +120,6 @@ public:
 
     // Fills the player's variable table from the script's declarations.
     void QV_Init_Var();
-
-    // Once per frame while a scene plays: the reserve timers.
-    void QV_Global_Reserve();
 
     // Text preparation
     // Sources: ZmUtill/TextPrep.cpp (text.xml, substitution, colour markup), ZmUtill/LineBreak.cpp,
@@ -183,15 +183,10 @@ public:
     void QV_Log_Add(const std::string& strHead, const std::string& strText, int iEventLine);
 
     // Instruction executor
-    // What the scene machine and the executor call of the variables, reserve timers, save data and
-    // jump actions: ZmUtill/Variables.cpp, ZmUtill/Conditions.cpp and ZmUtill/Tags.cpp; the reserve
-    // timers, and the call sets are placeholders in ZmPlayer/ScenePending.cpp.
+    // What the scene machine and the executor call of the variables, save data and jump actions:
+    // ZmUtill/Variables.cpp, ZmUtill/Conditions.cpp and ZmUtill/Tags.cpp.
     // Every variable back to its initial value.
     void QV_Reset_Var();
-    // Marks the images that a page from iPage on fades out, so that the coming render reset keeps them.
-    void QV_Render_Reserve(double iPage);
-    // Page-bound reserve timers restart with the page.
-    void QV_Reset_Page_Reserve();
     // The save-data string of the current place and variables (ZmUtill/SaveData.cpp).
     std::string QV_Get_Savedata();
     // Sets every variable the string names and the script declares, by its stored type and without
@@ -199,12 +194,31 @@ public:
     void QV_Get_Loaddata(std::map<std::string, std::string>& result, const std::string& strData);
     void QV_Func_Set(const std::string& strName);
     void QV_If_Set(const std::string& strName);
-    void QV_Call_Set(const std::string& strName);
     void QV_ProcTag(const std::string& strTags);
+
+    // Reserve timers
+    // Sources: ZmUtill/Reserve.cpp. Their state is written into their own script nodes only.
+    // Once per frame while a scene plays, after the scene machine and before the executor.
+    void QV_Global_Reserve();
+    // Page entry: an armed timer counts its end time from its last arming or firing.
+    void QV_Reset_Page_Reserve();
+    // Idle or stopped timers of that name become idle; armed ones go on.
+    void QV_Set_Reserve(const std::string& strName);
+    void QV_Unset_Reserve(const std::string& strName);
+    // Marks the images that a page from iPage on fades out, so that the coming render reset keeps them.
+    void QV_Render_Reserve(double iPage);
+
+    // Call sets
+    // Sources: ZmUtill/CallSets.cpp. A stop leaves music or a sound that something else has replaced
+    // since the start alone.
+    void QV_Call_Set(const std::string& strName);
+    void QV_Call_Del(const std::string& strName);
+    // The member at iIndex (from 0) of the first call set of that name; empty beyond the members.
+    ZmInstNode QV_Get_Call_Node(const std::string& strName, int64_t iIndex) const;
 
     // Inline tags
     // Sources: ZmUtill/Tags.cpp (assembly, the runner, tag lists), ZmUtill/ImageTags.cpp (what the
-    // tags start in images), ZmUtill/TagTargets.cpp (call sets and reserve timers; placeholders).
+    // tags start in images); call sets and reserve timers have sections of their own.
     // One tag without its "#".
     void QV_ActionTagOne(const std::string& strTag);
     // The same as QV_ProcTag; condition blocks and reserve timers call this one.
@@ -213,9 +227,6 @@ public:
     void QV_Render_Hide(const std::string& strID);
     void QV_Set_Character(const std::shared_ptr<stage::Node>& pImg, const std::string& strID, double iCloth,
                           double iFace);
-    void QV_Call_Del(const std::string& strName);
-    void QV_Set_Reserve(const std::string& strName);
-    void QV_Unset_Reserve(const std::string& strName);
 
     // Voices and backlog
     // Sources: ZmUtill/Voices.cpp.

@@ -5,9 +5,6 @@
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
 
-// The reserve timers' issue fills this.
-void ZmUtill::QV_Global_Reserve() {}
-
 // The menus' issue fills this.
 void ZmUI::titleAction() {}
 

@@ -6,15 +6,6 @@
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
 
-// The reserve timers' issue fills this.
-void ZmUtill::QV_Render_Reserve(double) {}
-
-// The reserve timers' issue fills this.
-void ZmUtill::QV_Reset_Page_Reserve() {}
-
-// The call sets' issue fills this.
-void ZmUtill::QV_Call_Set(const std::string&) {}
-
 // The notices' issue fills this.
 void ZmUI::setNotice(const std::string&) {}
 

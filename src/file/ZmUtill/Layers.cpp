@@ -12,7 +12,7 @@ constexpr const char* kFolder = "ID_FOLDER";
 bool isFolder(pugi::xml_node layer) { return std::string_view(layer.attribute("name").value()) == kFolder; }
 
 // One above the count of top-level layers, a folder counting as its nested layers.
-int callBase(const std::vector<pugi::xml_node>& top) {
+int callBaseOf(const std::vector<pugi::xml_node>& top) {
     int depth = kFirstNamedDepth;
     for (auto layer : top) {
         if (!isFolder(layer)) {
@@ -37,7 +37,7 @@ void ZmUtill::QV_Reset_Layer_Depth() {
     const auto top = topLayers();
     for (auto layer : top) m_pLayer_Depth.emplace_back(layer.attribute("name").value());
     // Layers nested in the folder follow the top-level ones, below the call base.
-    const auto base = static_cast<size_t>(callBase(top));
+    const auto base = static_cast<size_t>(callBaseOf(top));
     for (auto layer : top) {
         if (!isFolder(layer)) continue;
         for (auto nested : layer.children("layer"))
@@ -52,8 +52,10 @@ int ZmUtill::QV_Get_Layer_Depth(const std::string& strName) {
     return 0;
 }
 
+int ZmUtill::callBase() const { return callBaseOf(topLayers()); }
+
 int ZmUtill::QV_Get_Layer_Max(const std::string& strObject) {
-    for (auto depth = static_cast<size_t>(callBase(topLayers()));; ++depth)
+    for (auto depth = static_cast<size_t>(callBase());; ++depth)
         if (depth >= m_pLayer.size() || !m_pLayer[depth] || m_pLayer[depth]->strObject == strObject)
             return static_cast<int>(depth);
 }
