@@ -20,9 +20,11 @@
 
 #include "ZelmorPlayer.h"
 #include "file/Croud.h"
+#include "file/ZmCatalogue.h"
 #include "media-server/MediaServer.h"
 #include "stage/clips/ClipLibrary.h"
 #include "stage/display/Clip.h"
+#include "stage/media/ImageLibrary.h"
 #include "stage/media/ZipArchive.h"
 #include "stage/sys/Clock.h"
 #include "support/Harness.h"
@@ -112,6 +114,30 @@ TEST(DemoServerFolder, HoldsTheMusicOfEveryBgmAnArchivePerSceneAndTheStartSceneV
         ASSERT_TRUE(data) << clip;
         EXPECT_TRUE(begins(*data, 0xFF, 0xFB)) << clip;
     }
+}
+
+TEST(DemoServerFolder, EveryPictureTheScriptNamesIsACataloguePictureOfTheLibrary) {
+    pugi::xml_document script;
+    ASSERT_TRUE(script.load_file(ZELMOR_SOURCE_DIR "/demo/script.xml"));
+    auto library = stage::ImageLibrary::openFile(ZELMOR_BINARY_DIR "/demo/sheep.kqi");
+    ASSERT_TRUE(library);
+    const ZmCatalogue catalogue = ZmCatalogue::load(kDemoApp / "res" / "tables");
+    int pictures = 0, partial = 0;
+    for (const pugi::xml_node object : script.child("qvscript").child("object").children("node")) {
+        const std::string file = object.child("frame").attribute("load").value();
+        if (!file.ends_with(".png") && !file.ends_with(".jpg")) continue;
+        SCOPED_TRACE(file);
+        ++pictures;
+        const auto libraryClass = catalogue.classFor(file);
+        ASSERT_TRUE(libraryClass);
+        EXPECT_TRUE(library->hasClass(*libraryClass));
+        if (const ZmCatalogue::Partial* part = catalogue.partial(file)) {
+            ++partial;
+            EXPECT_TRUE(library->hasClass(*catalogue.classFor(part->strBase))) << part->strBase;
+        }
+    }
+    EXPECT_GT(pictures, 5);
+    EXPECT_GE(partial, 1) << "the demo shows a partial picture";
 }
 
 class DemoInstall : public ::testing::Test {

@@ -131,9 +131,13 @@ TEST_F(Voices, GalleryVoicesPlayFromTheExtraArchiveAtFullVolume) {
         const std::shared_ptr<stage::Channel> before = voice().MyCh;
         utill().QV_Voice_Extra("", c.id);
         EXPECT_EQ(voice().strFile, c.file);
-        if (before) EXPECT_FALSE(before->playing()) << "the voice before is stopped";
+        if (before) {
+            EXPECT_FALSE(before->playing()) << "the voice before is stopped";
+        }
         ASSERT_EQ(voice().MyCh != nullptr, c.plays) << c.id;
-        if (c.plays) EXPECT_DOUBLE_EQ(voice().MyCh->volume(), 1.0);
+        if (c.plays) {
+            EXPECT_DOUBLE_EQ(voice().MyCh->volume(), 1.0);
+        }
     }
     harness.advance(100);
     EXPECT_EQ(voice().strFile, "") << "a gallery voice that is not there ends at once";
