@@ -31,7 +31,7 @@ void Croud::connectButtons() {
         {"MyExit", &Croud::onClickExit}, {"MyOk", &Croud::onClickOk}, {"MyDown", &Croud::onClickDown}};
     for (const auto& [name, handler] : buttons) {
         if (auto* button = m_pCroudMsg->child(name)) {
-            button->setHandler(stage::PointerKind::Click, [this, handler](const stage::PointerEvent&) { (this->*handler)(); });
+            button->setHandler(stage::PointerKind::Click, [this, handler = handler](const stage::PointerEvent&) { (this->*handler)(); });
         } else {
             trace(std::string("installer dialog: no button ") + name);
         }
