@@ -92,6 +92,36 @@ TEST(Clip, AdvanceTreeMovesEveryPlayingClipOnceAndWraps) {
     EXPECT_EQ(inner->currentFrame(), 1);
 }
 
+TEST(Clip, EveryContainerCountsThePlayingClipsBelowIt) {
+    auto root = test::container();
+    auto branch = test::container();
+    auto clip = std::make_shared<Clip>();
+    auto still = std::make_shared<Clip>();
+    clip->setTimeline({}, 3);
+    still->setTimeline({}, 1);
+    branch->addChild(clip);
+    branch->addChild(still);
+    EXPECT_EQ(branch->playingClips(), 1);
+    root->addChild(branch);
+    EXPECT_EQ(root->playingClips(), 1);
+    still->gotoAndPlay(1);
+    EXPECT_EQ(root->playingClips(), 2);
+    clip->stop();
+    clip->stop();
+    EXPECT_EQ(root->playingClips(), 1);
+    clip->play();
+    branch->removeChild(still.get());
+    EXPECT_EQ(root->playingClips(), 1);
+    EXPECT_EQ(still->playingClips(), 1) << "a clip keeps its own count when it leaves";
+    root->addChild(clip);  // moves it out of the branch
+    EXPECT_EQ(branch->playingClips(), 0);
+    EXPECT_EQ(root->playingClips(), 1);
+    root->removeAllChildren();
+    EXPECT_EQ(root->playingClips(), 0);
+    Clip::advanceTree(*root);
+    EXPECT_EQ(clip->currentFrame(), 1) << "a clip out of the tree does not advance";
+}
+
 TEST(Clip, AClipShownByAFrameChangeWaitsForTheNextFrame) {
     auto root = test::container();
     auto outer = std::make_shared<Clip>();

@@ -9,23 +9,29 @@ void Clip::setTimeline(std::vector<TimelineEntry> entries, int totalFrames) {
     removeAllChildren();
     timeline_ = std::move(entries);
     totalFrames_ = std::max(totalFrames, 1);
-    playing_ = totalFrames_ > 1;
+    setPlaying(totalFrames_ > 1);
     showFrame(1);
 }
 
 void Clip::gotoAndStop(int frame) {
-    playing_ = false;
+    setPlaying(false);
     showFrame(frame);
 }
 
 void Clip::gotoAndPlay(int frame) {
-    playing_ = true;
+    setPlaying(true);
     showFrame(frame);
 }
 
-void Clip::play() { playing_ = true; }
+void Clip::play() { setPlaying(true); }
 
-void Clip::stop() { playing_ = false; }
+void Clip::stop() { setPlaying(false); }
+
+void Clip::setPlaying(bool playing) {
+    if (playing == playing_) return;
+    playing_ = playing;
+    addPlayingClips(playing ? 1 : -1);
+}
 
 void Clip::nextFrame() { showFrame(currentFrame_ == totalFrames_ ? 1 : currentFrame_ + 1); }
 
@@ -57,14 +63,15 @@ void Clip::showFrame(int frame) {
 
 namespace {
 
+// Only branches that hold a playing clip are entered; an idle tree costs one look at the root.
 void collectPlaying(Node& node, std::vector<Clip*>& clips, std::vector<NodePtr>& keepAlive) {
-    if (auto* clip = dynamic_cast<Clip*>(&node); clip && clip->playing()) {
+    if (node.playingClips() == 0) return;
+    auto& container = static_cast<Container&>(node);  // only containers count playing clips
+    if (auto* clip = dynamic_cast<Clip*>(&container); clip && clip->playing()) {
         clips.push_back(clip);
         if (NodePtr owner = node.weak_from_this().lock()) keepAlive.push_back(std::move(owner));
     }
-    if (auto* container = dynamic_cast<Container*>(&node)) {
-        for (const NodePtr& c : container->children()) collectPlaying(*c, clips, keepAlive);
-    }
+    for (const NodePtr& c : container.children()) collectPlaying(*c, clips, keepAlive);
 }
 
 }  // namespace
@@ -72,6 +79,7 @@ void collectPlaying(Node& node, std::vector<Clip*>& clips, std::vector<NodePtr>&
 // The clips are listed before any advances, so a frame change that adds or moves clips cannot make
 // one advance twice or a newly shown one advance at once.
 void Clip::advanceTree(Node& root) {
+    if (root.playingClips() == 0) return;
     std::vector<Clip*> clips;
     std::vector<NodePtr> keepAlive;
     collectPlaying(root, clips, keepAlive);

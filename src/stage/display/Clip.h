@@ -37,6 +37,7 @@ public:
 
 private:
     void showFrame(int frame);
+    void setPlaying(bool playing);
     std::vector<TimelineEntry> timeline_;
     int currentFrame_ = 1;
     int totalFrames_ = 1;

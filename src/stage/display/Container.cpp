@@ -51,6 +51,7 @@ void Container::insertChild(NodePtr child, int index) {
     if (child->parent_) child->parent_->removeChild(child.get());
     index = std::clamp(index, 0, numChildren());
     child->parent_ = this;
+    addPlayingClips(child->playingClips());
     children_.insert(children_.begin() + index, child);
     child->markChanged();
     markChanged();
@@ -63,15 +64,24 @@ NodePtr Container::removeChildAt(int index) {
     NodePtr removed = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
     removed->parent_ = nullptr;
+    addPlayingClips(-removed->playingClips());
     markChanged();
     return removed;
 }
 
 void Container::removeAllChildren() {
     if (children_.empty()) return;
-    for (const NodePtr& c : children_) c->parent_ = nullptr;
+    for (const NodePtr& c : children_) {
+        c->parent_ = nullptr;
+        addPlayingClips(-c->playingClips());
+    }
     children_.clear();
     markChanged();
+}
+
+void Container::addPlayingClips(int delta) {
+    if (delta == 0) return;
+    for (Container* c = this; c; c = c->parent_) c->playingClips_ += delta;
 }
 
 void Container::setChildIndex(Node* child, int index) {

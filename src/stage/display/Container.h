@@ -38,7 +38,14 @@ public:
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
 
+    // Kept as clips start, stop, join and leave, so the frame's advance skips branches without one.
+    int playingClips() const override { return playingClips_; }
+
+protected:
+    void addPlayingClips(int delta);
+
 private:
+    int playingClips_ = 0;
     std::vector<NodePtr> children_;
     bool mouseChildren_ = true;
 };

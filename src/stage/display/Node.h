@@ -111,6 +111,8 @@ public:
     virtual const Picture* contentPicture() const { return nullptr; }
     virtual Point contentOrigin() const { return {}; }
     virtual bool smoothing() const { return false; }
+    // Playing clips in this subtree, the node itself included; only containers hold any.
+    virtual int playingClips() const { return 0; }
 
     Node* root();
     const Node* root() const;
