@@ -29,7 +29,7 @@ ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourc
     clips_.loadFolder(resourceFolder / "clips");
     pPlayer = std::make_shared<ZmPlayer>(
         folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace,
-                                     &app.audio(), &app.renderer()});
+                                     &app.audio(), &app.timers(), &app.renderer()});
     pPlayer->setName("ZmPlayer");
     pPlayer->load(pFile);
     addChild(pPlayer);
@@ -71,8 +71,14 @@ void ZelmorPlayer::wireEvents(stage::App& app) {
         if (auto player = weak.lock()) player->_onTouchMove(e.stageX, e.stageY);
     });
     // Every release reaches the stage root, also one in the letterbox bars or from a cancelled
-    // press, so a touch can never stay held.
+    // press, so a touch can never stay held; a cancelled one is no gesture.
     stage.root()->setHandler(stage::PointerKind::Release, [weak](const stage::PointerEvent& e) {
-        if (auto player = weak.lock()) player->_onTouchEnd(e.stageX, e.stageY);
+        auto player = weak.lock();
+        if (!player) return;
+        if (e.cancelled) {
+            player->_onTouchCancel();
+        } else {
+            player->_onTouchEnd(e.stageX, e.stageY);
+        }
     });
 }

@@ -7,7 +7,7 @@
 //   Fields.cpp          defaults, paths, owned records
 //   DisplayTree.cpp     the display tree and the owned objects
 //   Load.cpp            start-up: script, side files, masks, fonts, progress store
-//   Events.cpp          the entry points the platform's events reach (placeholders)
+//   Activation.cpp      leaving and returning to the foreground, the Back and Menu keys
 //   Update.cpp          the main loop; Debug.cpp the debug variable panel
 //   Scene.cpp           the scene machine; Page.cpp page entry (ScenePages.h their shared steps)
 //   Inst.cpp            the instruction executor
@@ -64,6 +64,7 @@ class ImageLibrary;
 class Picture;
 class Renderer;
 class Sound;
+class Timers;
 class ZipArchive;
 }  // namespace stage
 
@@ -79,7 +80,8 @@ public:
         std::function<void()> quit;                     // ends the application
         std::function<void(const std::string&)> trace;  // stderr when empty
         stage::AudioBackend* audio = nullptr;           // music and effects; silent when null
-        stage::Renderer* renderer = nullptr;            // draws the slot thumbnails; black without it
+        stage::Timers* timers = nullptr;                // one-shot timers on the frame clock
+        stage::Renderer* renderer = nullptr;            // slot thumbnails, render quality; black and untouched without it
     };
     // Also builds the display tree from the application's clips and creates the downloader and the
     // menu object.
@@ -96,9 +98,13 @@ public:
     void _onKeyMenu();
     void _onAct();
     void _onDeact();
+    // One-shot, a second after _onAct: the current page is entered again.
+    void _onActDelayed();
     void _onTouchBegin(double stageX, double stageY);
     void _onTouchMove(double stageX, double stageY);
     void _onTouchEnd(double stageX, double stageY);
+    // A press the platform took away (focus lost, the window left): the touch ends unclassified.
+    void _onTouchCancel();
     void onConfirm();
     void QV_Select_Click(const std::string& strID);
 
@@ -278,6 +284,7 @@ public:
     void onDebug(double x);
 
     stage::Clock* m_pClock = nullptr;  // the platform's; set with the display tree
+    stage::Timers* m_pTimers = nullptr;  // the platform's; set with the display tree
     bool m_bPakStart = false;          // the image library load has been tried
     std::function<int64_t()> m_fnMemory;  // bytes in use; the resident set when empty
 

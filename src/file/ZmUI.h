@@ -1,29 +1,46 @@
 #pragma once
-// The menu object: the in-game menu, its panels, notices, gestures and the confirmation dialog.
-// Filled by the menus issue; until then it keeps its clips and shows none of them.
+// The menu object: the menu clip with its play bar, the system menu that slides in from the right,
+// the panels beside it, the notice banner, gestures and keys, and the confirmation dialog.
 //
-// Sources in ZmUI/: Setup.cpp (menu and dialog hand-over, settings), Touch.cpp (gestures). The
-// per-frame steps and the notices are placeholders in ZmPlayer/Pending.cpp and ScenePending.cpp.
+// Sources in ZmUI/, by theme:
+//   Setup.cpp        hand-over of the menu and dialog clips, the wiring of the menu's controls
+//   Effects.cpp      the slide effects, the menu-closed test and the panel switch
+//   MenuButtons.cpp  the menu and back buttons and the title screen's buttons
+//   Extras.cpp       the extras hub's set-up
+//   Touch.cpp        gestures; Keys.cpp the Back and Menu keys and the dialog's No button
+//   Notices.cpp      notice strings and the notice banner
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "file/ZmMenuEffect.h"
 #include "stage/display/Clip.h"
 
 class ZmPlayer;
+class ZmUtill;
+struct ZmImageLayer;
+class SaveFile;
 
 class ZmUI {
 public:
-    explicit ZmUI(ZmPlayer* pParent) : m_pParent(pParent) {}
+    explicit ZmUI(ZmPlayer* pParent);
 
-    // Keeps the menu clip, hidden until the first scene starts.
+    // Keeps the menu clip: shows it with its panels, viewer, banner and skip button hidden, then
+    // hides the whole clip until the first scene starts, and connects its controls once.
     void setMenu(std::shared_ptr<stage::Clip> pMenu);
     // Keeps the dialog clip, centred on the stage and hidden, in mode 0.
     void setExit(std::shared_ptr<stage::Clip> pExit);
     void setExitMode(int iMode);
     // Applies the settings table to the player's options.
     void setMyData();
-    // Per-frame steps of the menu animation and of the notice banner.
+    // The page mode the executor reports (1 a text starts, 2 a delay waits for a tap); kept only.
+    void setMode(int iMode) { m_iMode = iMode; }
+
+    // Per-frame steps, in this order in the main loop.
+    void update() {}
     void titleAction();
     void QV_Notice_Update();
 
@@ -31,12 +48,58 @@ public:
     std::shared_ptr<stage::Clip> m_pMenu;
     std::shared_ptr<stage::Clip> m_pExit;
     int m_iExitMode = 0;
+    ZmMenuEffect m_pMenuEffect;
+    std::shared_ptr<ZmUtill> m_pUtill;
+    std::shared_ptr<SaveFile> m_pSav;
+    double m_pTouchData = 0;  // drag origin
+    int m_iCheat = 0;
+    std::string m_strCheat, m_strCheat10;
+    int m_iMode = 0;
+    int64_t m_iNoticeTime = 0;  // runtime clock at which the banner starts sliding down
+    int m_iNoticeLine = 0;      // line count of the banner shown: 2 a notice line, 1 an export line
+    int m_iPrePage = 0;
+    int m_iExtraPage = 0, m_iSaveID = 0, m_iLoadID = 0, m_iEpID = 0, m_iEndID = 0;
+
+    // System menu and slide effects
+    // Sources: ZmUI/Effects.cpp, ZmUI/MenuButtons.cpp.
+    static constexpr double kMenuParkedX = 1280;  // the system menu off the right edge: closed
+    static constexpr double kMenuOpenX = 690;
+    static constexpr int64_t kEffectMs = 500;
+    // The eight panels, in the order in which the back button picks the one to close (last wins).
+    static constexpr std::array<std::string_view, 8> kPanels = {"MySave", "MyLoad", "MyOption",  "MyPre",
+                                                                "MyHelp", "MyData", "MyAchieve", "MyCG"};
+
+    // Closed exactly while MySystem stands at x 1280; moving or open counts as open.
+    bool isMenuClosed() const;
+    bool effectRunning() const { return !m_pMenuEffect.strAction.empty(); }
+    // A child of the menu clip by name (a panel, "MySystem", "MyNotice"); null without one.
+    stage::Clip* menuChild(std::string_view strName) const;
+    // The panel that shows, the last of the back button's order when several do; null for none.
+    stage::Clip* shownPanel() const;
+
+    // The panel switch, for every button that opens a panel beside the open system menu. Ignored
+    // (false) while the menu is closed or an effect runs. Otherwise the panel shows: at once in place
+    // of a panel already shown (every other panel hidden), else sliding in ("OpenMain"); true tells
+    // the caller to fill it.
+    bool switchPanel(std::string_view strPanel);
+    // The system menu and a panel slide in together ("OpenAll"), from the title screen and the
+    // swipe up. False, and nothing moves, while an effect runs.
+    bool openPanelWithMenu(std::string_view strPanel);
+    // Starts an effect unless one runs; an opening effect first shows its panel at alpha 0.
+    bool startEffect(const std::string& strAction, stage::Clip* pPanel = nullptr);
+
+    void onMenuMainBtn();
+    void onMenuBackBtn();
+    // The title screen's script buttons "버튼(1)" to "버튼(4)"; true: the button's own action is not
+    // run.
+    bool onButtonClick(const ZmImageLayer& pObj, const std::string& strID);
+    // The extras hub at its first frame with the gallery and story buttons its unlocks allow.
+    void setExtraHub();
 
     // Pointer input
-    // Sources: ZmUI/Touch.cpp. One call per accepted touch; offsets are start minus now. Until the
-    // menus decide otherwise every tap and double tap reaches the scene.
+    // Sources: ZmUI/Touch.cpp. One call per accepted touch; offsets are start minus now.
     void _onTouchStart();
-    void _onTouchMove(double offsetX, double offsetY);
+    void _onTouchMove(double iX, double iY);
     void _onTouchUp();
     void _onTouchDn();
     void _onTouchLeft();
@@ -44,9 +107,35 @@ public:
     void _onTouchDelay();
     void _onTouchDuble();
     void _onTouchOne();
+    // Fills the backlog's seven rows from m_iPrePage on.
+    void onSetPre();
 
-    // Scene machine
-    // Posts a notice string ("#d=3", a page comment); a placeholder in ZmPlayer/ScenePending.cpp
-    // until the notices' issue lands.
+    // Keys and the dialog's No button
+    // Sources: ZmUI/Keys.cpp.
+    void _onKeyBack();
+    void _onKeyMenu();
+    void onExitNoBtn();
+
+    // Notices
+    // Sources: ZmUI/Notices.cpp. A notice string's items ("#d=3;#s=5", a page comment): unlocks,
+    // character effect sounds and at most one banner line.
     void setNotice(const std::string& strNotice);
+    int setNoticeNode(int iCount, const std::string& strType, int64_t iID);
+    int setNoticeMsg(int iCount, const std::string& strType, int64_t iID);
+
+    // The runtime clock in ms (the frame clock when the player has no platform clock).
+    int64_t nowMs() const;
+private:
+    void playEffectSound(std::string_view strKind, std::string_view strValue);
+    // One unlock item: recorded again when already unlocked, else unlocked with its chained endings.
+    int recordUnlock(int iCount, std::string_view strKind, int64_t iID);
+
+public:
+    // Sets the click handler of the control at a path in the menu clip ("MySystem.MyBackBtn");
+    // setting it again replaces it. A missing control is traced.
+    void onClick(std::string_view strPath, stage::PointerHandler handler);
+    void onClick(std::string_view strPath, void (ZmUI::*handler)());
+
+private:
+    void wireSystemMenu();
 };

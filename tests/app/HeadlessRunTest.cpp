@@ -70,6 +70,32 @@ TEST(HeadlessRun, TimersAndScriptedInputArriveOnTheFirstFrameAtTheirTime) {
     EXPECT_TRUE(h.stage().pointerIsDown());
 }
 
+TEST(HeadlessRun, ATapOnANodeLandsAtTheCentreOfItsBoundsWhenItIsDue) {
+    test::Harness h;
+    auto holder = std::make_shared<Container>();
+    holder->setName("Holder");
+    holder->setPosition(100, 50);
+    auto box = std::make_shared<TextField>();
+    box->setName("Box");
+    box->setWidth(40);
+    box->setHeight(20);
+    holder->addChild(box);
+    h.root().addChild(holder);
+    std::vector<Point> presses;
+    box->setHandler(PointerKind::Press, [&](const PointerEvent& e) { presses.push_back({e.stageX, e.stageY}); });
+    h.app().setScript(parseInputScript("0 tap @Holder.Missing\n100 tap @Holder.Box\n").events);
+    h.runFrames(3);
+    EXPECT_TRUE(presses.empty()) << "a path that names nothing is skipped";
+    holder->setX(300);  // it moves before its tap is due
+    h.advance(200);
+    ASSERT_EQ(presses.size(), 1u);
+    const Rect bounds = box->bounds(nullptr);
+    EXPECT_DOUBLE_EQ(presses[0].x, bounds.x + bounds.width / 2);
+    EXPECT_DOUBLE_EQ(presses[0].y, bounds.y + bounds.height / 2);
+    EXPECT_GT(presses[0].x, 300);
+    EXPECT_FALSE(h.stage().pointerIsDown());
+}
+
 TEST(HeadlessRun, DemoButtonRestartsTheTyping) {
     test::Harness h;
     showDemoScene(h.app(), DemoMode::Play, kClips);
@@ -144,6 +170,17 @@ TEST_F(Program, RefusesUnknownFlagsAndBadInput) {
     EXPECT_EQ(run("--headless --frames"), 2);
     std::ofstream(folder_ / "bad.txt") << "0 tap 1 2\nsoon tap 1 2\n";
     EXPECT_EQ(run("--headless --frames 2 --input " + (folder_ / "bad.txt").string()), 2);
+}
+
+TEST_F(Program, DumpsTheTreeAfterTheLastFrame) {
+    const std::filesystem::path out = folder_ / "tree.txt";
+    const std::string command = binary_.string() + " --headless --frames 3 --dump-tree --storage-dir " +
+                                folder_.string() + " --documents-dir " + folder_.string() + " >" + out.string() +
+                                " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    const std::string tree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(tree.find("ZelmorPlayer Container (0, 0) visible alpha 1"), std::string::npos) << tree;
 }
 
 TEST_F(Program, TheSameInputGivesByteIdenticalScreenshots) {

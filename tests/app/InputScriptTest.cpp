@@ -19,6 +19,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         {"16 move 1.5 -3", {{16, pointerAt(InputKind::Move, 1.5, -3)}}},
         {"33 up 640 360", {{33, pointerAt(InputKind::Up, 640, 360)}}},
         {"100 tap 5 6", {{100, pointerAt(InputKind::Down, 5, 6)}, {150, pointerAt(InputKind::Up, 5, 6)}}},
+        {"100 tap @MyMenu.MyBtn",
+         {{100, bare(InputKind::Down), "MyMenu.MyBtn"}, {150, bare(InputKind::Up), "MyMenu.MyBtn"}}},
         {"7 key back", {{7, {InputKind::Key, 0, 0, Key::Back, {}}}}},
         {"7 key menu", {{7, {InputKind::Key, 0, 0, Key::Menu, {}}}}},
         {"8 deactivate", {{8, bare(InputKind::Deactivate)}}},
@@ -47,6 +49,8 @@ TEST(InputScript, NamesTheFirstBadLine) {
         {"5 key back now", "line 1: "},
         {"5 activate please", "line 1: "},
         {"5 text", "line 1: "},
+        {"5 tap @", "line 1: "},
+        {"5 tap @A.B 3", "line 1: "},
         {"5", "line 1: "},
         {"0 tap 1 2\r\n1 tap 1 2\r\n2 tap", "line 3: "},
     };

@@ -129,12 +129,14 @@ TEST(Dispatch, CancelEndsAHeldPressWithoutAClick) {
     Scene s;
     s.stage.pointerDown(10, 10);
     s.rec.log.clear();
+    bool cancelled = false;
+    s.left->setHandler(PointerKind::Release, [&](const PointerEvent& e) { cancelled = e.cancelled; });
     bool downDuringDeactivate = true;
     s.stage.onDeactivate = [&] { downDuringDeactivate = s.stage.pointerIsDown(); };
     s.stage.deactivate();
     EXPECT_FALSE(downDuringDeactivate);
-    EXPECT_EQ(s.rec.log, (std::vector<std::string>{"release:left<-left", "release:panel<-left",
-                                                   "release:root<-left"}));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(s.rec.log, (std::vector<std::string>{"release:panel<-left", "release:root<-left"}));
     s.rec.log.clear();
     s.stage.pointerCancel();  // nothing held any more
     EXPECT_TRUE(s.rec.log.empty());

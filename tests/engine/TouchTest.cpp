@@ -95,11 +95,17 @@ TEST_F(Touch, ACatcherTapNeedsThePressAndTheTapInEitherOrder) {
     harness.release(640, 500);
 }
 
-TEST_F(Touch, ATapWhileTheSystemMenuIsOpenKeepsBothFlags) {
+TEST_F(Touch, ATapWhileTheSystemMenuIsOpenNeverAdvancesAndKeepsBothFlags) {
     ZmPlayer& p = player();
     showCatcher(0);
     p.m_pUI->m_pMenu->find("MySystem")->setX(690);
-    harness.tap(640, 500);
+    harness.tap(700, 500);  // on the menu: the menu object keeps the tap
+    EXPECT_EQ(p.m_iInst, 0);
+    EXPECT_FALSE(p.m_iTouch_One);
+    EXPECT_TRUE(p.m_pEvent->visible());
+    // A catcher press that finds both flags set while the menu is open leaves them set.
+    p.m_iTouch_One = true;
+    p.onConfirm();
     EXPECT_EQ(p.m_iInst, 0);
     EXPECT_TRUE(p.m_iTouch_Confirm && p.m_iTouch_One);
     EXPECT_TRUE(p.m_pEvent->visible());
@@ -107,21 +113,28 @@ TEST_F(Touch, ATapWhileTheSystemMenuIsOpenKeepsBothFlags) {
 
 TEST_F(Touch, ALostReleaseEndsTheTouch) {
     for (const char* how : {"cancel", "deactivate", "letterbox"}) {
+        const bool classified = std::string(how) == "letterbox";
+        showCatcher(0);
+        const int64_t lastEnd = player().m_iTouch_TimePast;
         harness.press(640, 500);
         harness.advance(100);
         ASSERT_EQ(player().m_iTouch_Mode, 1) << how;
         if (std::string(how) == "cancel") {
             harness.app().deliver({stage::InputKind::Cancel, 0, 0, stage::Key::Back, {}});
-        } else if (std::string(how) == "letterbox") {
+        } else if (classified) {
             harness.release(-20, 500);  // below the stage, in the window's bar
         } else {
             harness.deactivate();
             harness.activate();
         }
         EXPECT_EQ(player().m_iTouch_Mode, 0) << how;
-        EXPECT_EQ(player().m_iTouch_TimePast, harness.nowMs()) << how;
+        // A press the platform cancelled is no gesture: no tap passes the wait.
+        EXPECT_EQ(player().m_iTouch_TimePast, classified ? harness.nowMs() : lastEnd) << how;
+        EXPECT_EQ(player().m_iInst, 0) << how;
         harness.advance(2500);
         EXPECT_FALSE(player().m_bSkipMode) << how;
+        player().m_pEvent->setVisible(false);
+        player().m_iTouch_Confirm = false;
     }
 }
 

@@ -54,6 +54,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     m_fnTrace = platform.trace;
     m_pClock = &platform.clock;
     m_pAudio = platform.audio;
+    m_pTimers = platform.timers;
     m_pRenderer = platform.renderer;
     m_fnQuit = platform.quit;
     m_pFolders = folders;

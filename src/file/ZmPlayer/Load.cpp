@@ -132,6 +132,8 @@ void ZmPlayer::load(std::shared_ptr<ZmFile> pack) {
     m_pSav->m_fnPlace = [this] {
         return SaveFile::Place{m_bSkipRead, m_pUtill->QV_Get_Scene_str2ID(m_strScene), m_iPage};
     };
+    // A picture shown for the first time posts its CG notice.
+    m_pSav->m_fnNotice = [this](const std::string& strNotice) { m_pUI->setNotice(strNotice); };
     m_strLast = m_pSav->getLastplay();
     m_pUI->setMyData();
     m_pUtill->QV_Init_Var();

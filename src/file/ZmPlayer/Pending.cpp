@@ -5,11 +5,8 @@
 #include "file/ZmUI.h"
 #include "file/ZmUtill.h"
 
-// The menus' issue fills this.
-void ZmUI::titleAction() {}
-
-// The notices' issue fills this.
-void ZmUI::QV_Notice_Update() {}
+// The backlog panel's issue fills this.
+void ZmUI::onSetPre() {}
 
 // The particle layer's issue fills this.
 void MyParticle::update(int64_t) {}

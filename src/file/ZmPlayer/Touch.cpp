@@ -15,7 +15,6 @@ constexpr double kSwipeY = 80;
 constexpr double kSwipeX = 100;
 constexpr int64_t kHoldMs = 2000;
 constexpr int64_t kDoubleTapMs = 200;
-constexpr double kMenuParkedX = 1280;
 
 }  // namespace
 
@@ -52,8 +51,6 @@ void ZmPlayer::_onTouchMove(double stageX, double stageY) {
     m_pUI->_onTouchMove(m_iTouch_X - stageX, m_iTouch_Y - stageY);
 }
 
-// Also the end of a press the platform lost (the pointer left the window, the window lost focus):
-// it arrives as a release, so a held touch never goes on fast-forwarding by itself.
 void ZmPlayer::_onTouchEnd(double stageX, double stageY) {
     m_iPointer_X = stageX;
     m_iPointer_Y = stageY;
@@ -78,6 +75,9 @@ void ZmPlayer::_onTouchEnd(double stageX, double stageY) {
     m_iTouch_Y = stageY;
     m_iTouch_TimePast = now;
 }
+
+// Never a tap, hold or swipe: the user did not finish it. A held touch stops fast-forwarding.
+void ZmPlayer::_onTouchCancel() { m_iTouch_Mode = 0; }
 
 // The catcher's press runs before the touch begin: the press is the first confirmation, the
 // recogniser's tap usually the second.
@@ -126,7 +126,4 @@ void ZmPlayer::deleteEventObject(const std::string& strID) {
 
 void ZmPlayer::deleteEventObjectAll() { m_pEventObject.clear(); }
 
-bool ZmPlayer::systemMenuClosed() const {
-    const stage::Node* system = m_pUI->m_pMenu ? m_pUI->m_pMenu->find("MySystem") : nullptr;
-    return system != nullptr && system->x() == kMenuParkedX;
-}
+bool ZmPlayer::systemMenuClosed() const { return m_pUI->isMenuClosed(); }

@@ -127,8 +127,28 @@ void App::pollWindowEvents() {
 void App::deliverScripted() {
     int64_t now = clock_->nowMs();
     while (scriptNext_ < script_.size() && script_[scriptNext_].ms <= now) {
-        deliver(script_[scriptNext_++].input);
+        const TimedInput& event = script_[scriptNext_++];
+        if (event.target.empty()) {
+            deliver(event.input);
+        } else if (std::optional<StageInput> atNode = onNode(event)) {
+            deliver(*atNode);
+        }
     }
+}
+
+// The node is looked up when the event is due, so it is found where it stands at that moment.
+std::optional<StageInput> App::onNode(const TimedInput& event) const {
+    const Node* node = stage_->root()->find(event.target);
+    if (!node) {
+        std::fprintf(stderr, "zelmor: input at %lld ms: no node at '%s'; the event is skipped\n",
+                     static_cast<long long>(event.ms), event.target.c_str());
+        return std::nullopt;
+    }
+    const Rect bounds = node->bounds(nullptr);
+    StageInput input = event.input;
+    input.x = bounds.x + bounds.width / 2;
+    input.y = bounds.y + bounds.height / 2;
+    return input;
 }
 
 void App::drawAndPresent() {

@@ -85,6 +85,8 @@ private:
     bool start();
     void pollWindowEvents();
     void deliverScripted();
+    // A scripted event aimed at a node, at the centre of its bounds on the stage.
+    std::optional<StageInput> onNode(const TimedInput& event) const;
     void drawAndPresent();
     void endFrame();
 

@@ -45,7 +45,18 @@ struct LineResult {
     std::string error;
 };
 
+LineResult parseTapOnNode(int64_t ms, std::string_view rest) {
+    std::string_view path = takeWord(rest).substr(1);
+    if (path.empty()) return {{}, "tap @ needs a node's name path"};
+    if (!rest.empty()) return {{}, "unexpected text after tap @PATH"};
+    auto at = [&](int64_t t, InputKind k) {
+        return TimedInput{t, StageInput{k, 0, 0, Key::Back, {}}, std::string(path)};
+    };
+    return {{at(ms, InputKind::Down), at(ms + kTapHoldMs, InputKind::Up)}, {}};
+}
+
 LineResult parsePointer(int64_t ms, std::string_view kind, std::string_view rest) {
+    if (kind == "tap" && trimLeft(rest).starts_with('@')) return parseTapOnNode(ms, rest);
     auto x = parseCoordinate(takeWord(rest));
     auto y = parseCoordinate(takeWord(rest));
     if (!x || !y) return {{}, std::string(kind) + " needs two numbers X Y"};

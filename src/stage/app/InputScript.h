@@ -1,8 +1,9 @@
 #pragma once
 // Scripted input for headless runs: one event a line, "MS KIND ARGS", MS the virtual time in
-// milliseconds. Kinds: down X Y, move X Y, up X Y, tap X Y (down, then up 50 ms later), key back,
-// key menu, deactivate, activate, text STRING (the rest of the line). Blank lines and lines starting
-// with '#' are skipped.
+// milliseconds. Kinds: down X Y, move X Y, up X Y, tap X Y (down, then up 50 ms later), tap @PATH
+// (the same at the centre of the node at that name path from the stage root, "A.B.C", found when the
+// tap is delivered), key back, key menu, deactivate, activate, text STRING (the rest of the line).
+// Blank lines and lines starting with '#' are skipped.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,8 +17,12 @@
 namespace stage {
 
 struct TimedInput {
+    TimedInput() = default;
+    TimedInput(int64_t at, StageInput in, std::string path = {}) : ms(at), input(std::move(in)), target(std::move(path)) {}
+
     int64_t ms = 0;
     StageInput input;
+    std::string target;  // a node's name path: the pointer goes to its centre; "" keeps x and y
     bool operator==(const TimedInput&) const = default;
 };
 

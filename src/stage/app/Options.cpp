@@ -50,7 +50,10 @@ const std::vector<Flag>& flags() {
         {"--frames", "N", "stop after N frames", {}, setFrames},
         {"--screenshot", "FILE", "write a PNG of the stage after the last frame", {},
          pathInto(&Options::screenshot)},
-        {"--input", "FILE", "scripted input, one event a line: MS KIND ARGS", {}, pathInto(&Options::input)},
+        {"--input", "FILE",
+         "scripted input, one event a line: MS KIND ARGS (down/move/up/tap X Y, tap @NAME.PATH, key back|menu, "
+         "deactivate, activate, text STRING)",
+         {}, pathInto(&Options::input)},
         {"--app-dir", "DIR", "the application folder", {}, pathInto(&Options::appDir)},
         {"--storage-dir", "DIR", "the private storage folder", {}, pathInto(&Options::storageDir)},
         {"--documents-dir", "DIR", "the documents folder", {}, pathInto(&Options::documentsDir)},
@@ -62,7 +65,9 @@ const std::vector<Flag>& flags() {
         {"--paced", "", "headless frames keep real time (for measurements)",
          [](Options& o) { o.paced = true; }, {}},
         {"--stats", "", "print frame and redraw figures at exit", [](Options& o) { o.stats = true; }, {}},
-        {"--dump-tree", "", "print the display tree after start-up and exit",
+        {"--dump-tree", "",
+         "print the display tree (name, kind, position, visibility, alpha, text) after start-up and exit; "
+         "with --frames N, after the last frame",
          [](Options& o) { o.dumpTree = true; }, {}},
         {"--demo-mode", "MODE", "the stage demo instead of the game: play, idle, typing (repeats) or fade (repeats)", {},
          setDemoMode},

@@ -25,7 +25,7 @@ struct Options {
     std::optional<std::filesystem::path> documentsDir;
     std::optional<std::string> server;      // resource server address
     std::optional<DemoMode> demoMode;       // the stage demo instead of the program's content
-    bool dumpTree = false;                  // print the display tree after start-up and exit
+    bool dumpTree = false;                  // print the display tree: after start-up, or after the last frame
 };
 
 struct CommandLine {

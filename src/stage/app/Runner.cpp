@@ -56,11 +56,13 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
     } else {
         showDemoScene(*app, options.demoMode.value_or(DemoMode::Play), resourceFolder / "clips");
     }
-    if (options.dumpTree) {
+    // Without a frame count the tree is the one start-up built; with one, the one the last frame left.
+    if (options.dumpTree && !options.frames) {
         std::fputs(dumpTree(*app->stage().root()).c_str(), stdout);
         return 0;
     }
     app->run(options.frames);
+    if (options.dumpTree) std::fputs(dumpTree(*app->stage().root()).c_str(), stdout);
     if (options.stats) printStats(app->stats());
     if (options.screenshot && !app->saveScreenshot(*options.screenshot)) {
         std::fprintf(stderr, "zelmor: cannot write the screenshot %s\n", options.screenshot->string().c_str());

@@ -54,10 +54,10 @@ void Stage::release(Point p, bool allowClick) {
     pressed_.reset();
     NodePtr target = targetAt(p);
     updateHover(target.get());
-    dispatch(PointerKind::Release, target.get(), p.x, p.y);
+    dispatch(PointerKind::Release, target.get(), p.x, p.y, !allowClick);
     if (!wasDown || !pressed) return;
     if (pressed != target) {
-        dispatch(PointerKind::ReleaseOutside, pressed.get(), p.x, p.y);
+        dispatch(PointerKind::ReleaseOutside, pressed.get(), p.x, p.y, !allowClick);
     } else if (allowClick) {
         dispatch(PointerKind::Click, target.get(), p.x, p.y);
     }
@@ -83,14 +83,14 @@ void Stage::frame() {
 
 // The path is held before any handler runs: handlers may remove or replace nodes on it, and may
 // replace their own handler.
-void Stage::dispatch(PointerKind kind, Node* target, double x, double y) {
+void Stage::dispatch(PointerKind kind, Node* target, double x, double y, bool cancelled) {
     std::vector<NodePtr> path;
     for (Node* n = target; n; n = n->parent()) {
         if (NodePtr held = owning(n)) path.push_back(std::move(held));
     }
     for (const NodePtr& node : path) {
         PointerHandler handler = node->handler(kind);
-        if (handler) handler({kind, x, y, target, node.get()});
+        if (handler) handler({kind, x, y, target, node.get(), cancelled});
     }
 }
 

@@ -30,7 +30,7 @@ public:
     void pointerMove(double x, double y);
     void pointerUp(double x, double y);
     // The pointer left the window or the window lost focus with a press held: ends it as a release
-    // at the last known position, so no press can stay stuck.
+    // at the last known position, marked cancelled, so no press can stay stuck.
     void pointerCancel();
     bool pointerIsDown() const { return down_; }
     Point pointerPosition() const { return pointer_; }
@@ -55,7 +55,7 @@ private:
     // The topmost hit object, or the root over empty stage.
     NodePtr targetAt(Point p) const;
     void release(Point p, bool allowClick);
-    void dispatch(PointerKind kind, Node* target, double x, double y);
+    void dispatch(PointerKind kind, Node* target, double x, double y, bool cancelled = false);
     void updateHover(Node* hit);
     void updateButton(Node* node, bool underPointer);
     std::shared_ptr<Container> root_;

@@ -28,10 +28,28 @@ std::string number(double v) {
     return ec == std::errc() ? std::string(buffer, end) : "?";
 }
 
+// Quoted on one line: line breaks and quotes are escaped.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 void dumpInto(std::string& out, const Node& node, int depth) {
     out += std::string(2 * depth, ' ');
     out += (node.name().empty() ? "-" : node.name()) + " " + kindOf(node) + " (" + number(node.x()) + ", " +
-           number(node.y()) + ") " + (node.visible() ? "visible" : "hidden") + " alpha " + number(node.alpha()) + "\n";
+           number(node.y()) + ") " + (node.visible() ? "visible" : "hidden") + " alpha " + number(node.alpha());
+    if (const auto* field = dynamic_cast<const TextField*>(&node)) out += " text " + quoted(field->text());
+    out += "\n";
     // A button shows one state at a time; its states are not part of the tree's structure.
     if (dynamic_cast<const Button*>(&node)) return;
     if (const auto* container = dynamic_cast<const Container*>(&node)) {

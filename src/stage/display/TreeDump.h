@@ -1,6 +1,6 @@
 #pragma once
 // A text listing of a display tree for inspection: one node a line, indented two spaces per depth,
-// with its name, kind, position, visibility and alpha.
+// with its name, kind, position, visibility and alpha, and a text field's text, quoted.
 
 #include <string>
 

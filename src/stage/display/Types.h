@@ -33,6 +33,7 @@ struct PointerEvent {
     double stageY = 0;
     Node* target = nullptr;         // the topmost hit object
     Node* currentTarget = nullptr;  // the object whose handler runs
+    bool cancelled = false;         // a release the platform made: the user never let go
 };
 
 using PointerHandler = std::function<void(const PointerEvent&)>;
