@@ -133,11 +133,14 @@ int ZmUI::setNoticeMsg(int iCount, const std::string& strType, int64_t iID) {
     auto* field = m_pMenu ? dynamic_cast<stage::TextField*>(m_pMenu->find("MyNotice.MyText1")) : nullptr;
     if (!field) return iCount;
     const SaveFile& sav = *m_pParent->m_pSav;
+    // An id the store has no record for has no title to show.
+    const std::string record = strType == "#d" ? sav.getInfoFile(iID) : sav.getEpData(iID);
+    if (record.empty()) return iCount;
     std::string line;
     if (strType == "#d") {
-        line = "TIPS [ <font color='#CC0000'>" + titleOf(sav.getInfoFile(iID)) + "</font> ]";
+        line = "TIPS [ <font color='#CC0000'>" + titleOf(record) + "</font> ]";
     } else {
-        line = "SCENE [ <font color='#CC0000'>" + titleOf(sav.getEpData(iID)) + "</font> ]";
+        line = "SCENE [ <font color='#CC0000'>" + titleOf(record) + "</font> ]";
         if (iID == 27) line += " + 추가이야기 1";
         if (iID == 28) line += " + 추가이야기 2";
     }
