@@ -20,6 +20,7 @@
 #include "stage/display/Bitmap.h"
 #include "stage/display/Container.h"
 #include "stage/display/Shape.h"
+#include "stage/display/SpriteBatch.h"
 #include "stage/display/Stage.h"
 #include "stage/display/TextField.h"
 #include "stage/render/GlContext.h"
@@ -147,11 +148,12 @@ void fiveHalfLayers(benchmark::State& state) {
     timeFrames(state, *root, 5, [&] { gl().renderer->invalidateAll(); });
 }
 
-void typicalScene(benchmark::State& state) {
+// Two backgrounds in a wipe, three characters and the text box; `mask` is the wipe's mask.
+std::shared_ptr<Container> makeTypicalScene(std::shared_ptr<Bitmap>& mask) {
     auto root = std::make_shared<Container>();
     root->addChild(std::make_shared<Bitmap>(scenery(11)));
     auto entering = std::make_shared<Bitmap>(scenery(99));
-    auto mask = std::make_shared<Bitmap>(wipeMask());
+    mask = std::make_shared<Bitmap>(wipeMask());
     entering->setMask(mask);
     root->addChild(entering);
     for (int i = 0; i < 3; ++i) {
@@ -177,12 +179,85 @@ void typicalScene(benchmark::State& state) {
     text->setText("The rain had not stopped since morning, and the street below shone like a river of glass.");
     text->setFilters({GlowFilter{.color = 0x3060FF, .alpha = 1, .blurX = 4, .blurY = 4, .strength = 2}});
     root->addChild(text);
-    double offset = -255;
-    // Two backgrounds and the mask are full frames; characters and the text box come on top.
-    timeFrames(state, *root, 3, [&] {
+    return root;
+}
+
+// The wipe moves on by one step.
+auto wipeStep(Bitmap& mask) {
+    return [&mask, offset = -255.0]() mutable {
         offset = offset >= 255 ? -255 : offset + 4;
-        mask->setColorTransform({.alphaOffset = offset});
-    });
+        mask.setColorTransform({.alphaOffset = offset});
+    };
+}
+
+void typicalScene(benchmark::State& state) {
+    std::shared_ptr<Bitmap> mask;
+    auto root = makeTypicalScene(mask);
+    // Two backgrounds and the mask are full frames; characters and the text box come on top.
+    timeFrames(state, *root, 3, wipeStep(*mask));
+}
+
+// A five-petal flower about 34 px across.
+NodePtr petals() {
+    auto art = std::make_shared<Container>();
+    for (int i = 0; i < 5; ++i) {
+        auto petal = std::make_shared<Shape>();
+        ShapeItem item;
+        item.path = {{PathOp::Kind::MoveTo, {0, 0}},
+                     {PathOp::Kind::CurveTo, {-7, -4}, {-8, -13}, {-3, -17}},
+                     {PathOp::Kind::LineTo, {0, -14}},
+                     {PathOp::Kind::LineTo, {3, -17}},
+                     {PathOp::Kind::CurveTo, {8, -13}, {7, -4}, {0, 0}},
+                     {PathOp::Kind::Close}};
+        Paint pink;
+        pink.argb = 0xFFF49BB4;
+        item.fill = pink;
+        petal->addItem(item);
+        petal->setRotation(72.0 * i);
+        art->addChild(petal);
+    }
+    return art;
+}
+
+// The typical scene with and without 500 drifting, turning, fading sprites, frame by frame in
+// turn, so both medians come from the same run.
+void typicalSceneParticles(benchmark::State& state) {
+    std::shared_ptr<Bitmap> mask;
+    auto root = makeTypicalScene(mask);
+    auto batch = std::make_shared<SpriteBatch>(petals());
+    constexpr int kSprites = 500;
+    for (int i = 0; i < kSprites; ++i)
+        batch->addSprite({.x = (i * 37) % kW * 1.0, .y = (i * 53) % kH * 1.0, .scale = 0.5 + (i % 5) * 0.1,
+                          .alpha = 0.4 + (i % 6) * 0.1});
+    root->addChild(batch);
+    auto wipe = wipeStep(*mask);
+    Renderer& r = *gl().renderer;
+    r.invalidateAll();
+    r.renderFrame(*root);
+    glFinish();
+    std::vector<double> with, without;
+    bool shown = false;
+    for (auto _ : state) {
+        shown = !shown;
+        auto t0 = Clock::now();
+        wipe();
+        batch->setVisible(shown);
+        if (shown) {
+            for (Sprite& s : batch->editSprites()) {
+                s.x = s.x > kW ? 0 : s.x + 1.3;
+                s.y = s.y > kH ? 0 : s.y + 0.4;
+                s.rotation += 0.5;
+            }
+        }
+        benchmark::DoNotOptimize(r.renderFrame(*root));
+        glFinish();
+        double sec = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(sec);
+        (shown ? with : without).push_back(sec);
+    }
+    state.counters["without_ms"] = median(without) * 1e3;
+    state.counters["with_ms"] = median(with) * 1e3;
+    state.counters["added_ms"] = (median(with) - median(without)) * 1e3;
 }
 
 void turnedLayer(benchmark::State& state) {
@@ -210,6 +285,7 @@ void unchangedFrame(benchmark::State& state) {
 
 BENCHMARK(fiveHalfLayers)->Name("five_full_layers_alpha_half")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(typicalScene)->Name("typical_scene_wipe")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(typicalSceneParticles)->Name("typical_scene_500_sprites")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(turnedLayer)->Name("rotated_scaled_layer")->ArgName("bilinear")->Arg(0)->Arg(1)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(unchangedFrame)->Name("unchanged_frame")->UseManualTime()->Unit(benchmark::kMicrosecond);

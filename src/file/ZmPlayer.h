@@ -18,7 +18,7 @@
 //   Music.cpp           music and sound playback
 //   Capture.cpp         the save-slot thumbnail
 //   Touch.cpp           pointer input
-//   Pending.cpp, ScenePending.cpp, TouchPending.cpp  entry points whose bodies come with later issues
+//   Pending.cpp, TouchPending.cpp  entry points whose bodies come with later issues
 
 #include <cstdint>
 #include <functional>

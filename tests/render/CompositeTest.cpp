@@ -11,13 +11,6 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
-// 20x10: red on the left half, blue on the right.
-std::shared_ptr<Bitmap> redBlue() {
-    auto pic = std::make_shared<Picture>(*Picture::create(20, 10, kRed));
-    pic->fillRect({10, 0, 10, 10}, kBlue);
-    return std::make_shared<Bitmap>(pic);
-}
-
 using RenderComposite = RenderTest;
 
 TEST_F(RenderComposite, PlacesPicturesByPositionMirrorAndRotation) {

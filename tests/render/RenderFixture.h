@@ -27,6 +27,13 @@ inline std::shared_ptr<Bitmap> solid(int w, int h, uint32_t argb) {
     return std::make_shared<Bitmap>(std::make_shared<Picture>(*Picture::create(w, h, argb)));
 }
 
+// 20x10: red on the left half, blue on the right.
+inline std::shared_ptr<Bitmap> redBlue() {
+    auto pic = std::make_shared<Picture>(*Picture::create(20, 10, 0xFFFF0000));
+    pic->fillRect({10, 0, 10, 10}, 0xFF0000FF);
+    return std::make_shared<Bitmap>(pic);
+}
+
 inline Paint solidPaint(uint32_t argb) {
     Paint p;
     p.argb = argb;

@@ -68,7 +68,10 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     m_pEmoticon = named(std::make_shared<stage::Container>(), "MyEmoticon");
     addChild(m_pEmoticon);
 
-    m_pParticle = named(std::make_shared<MyParticle>(-1), "MyParticle");
+    MyParticle::Platform particles{.clock = m_pClock,
+                                   .random = [this] { return random(); },
+                                   .makeArt = [&clips](const std::string& symbol) { return clips.make(symbol); }};
+    m_pParticle = named(std::make_shared<MyParticle>(-1, std::move(particles)), "MyParticle");
     addChild(m_pParticle);
 
     // The text box.

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kFlowerParticles = 3;
-
 // Not-a-number ids count as earlier pages.
 bool onEarlierPage(pugi::xml_node element, double iPage) {
     const double id = zmReadNumber(element.parent().attribute("id").value());
@@ -117,7 +115,7 @@ void ZmPlayer::QV_Comment_Proc(const std::string& strComment) {
     const std::string_view comment = strComment;
     if (comment.starts_with("@movie")) return;
     if (comment == "@파티클=꽃") {
-        m_pParticle->setParticleType(kFlowerParticles);
+        m_pParticle->setParticleType(MyParticle::kFlower);
         return;
     }
     if (comment.starts_with("#")) {

@@ -201,7 +201,11 @@ void Compositor::drawContentAndChildren(Node& n, const Matrix& m, const ColorTra
 }
 
 void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& color, BlendMode blend,
-                             const MaskSource* mask, const DrawSurface&) {
+                             const MaskSource* mask, const DrawSurface& s) {
+    if (auto* batch = dynamic_cast<SpriteBatch*>(&n); batch && !hiddenBy_) {
+        drawSprites(*batch, m, color, blend, mask, s);
+        return;
+    }
     const Picture* pic = n.contentPicture();
     if (!pic || hiddenBy_) return;
     NodeSlot& slot = slotOf(n, owner_);
@@ -327,6 +331,65 @@ bool Compositor::refreshCache(Node& n, Container& c, NodeSlot& slot) {
     slot.cacheChildren = childList(c);
     slot.cacheFilters = n.filters();
     slot.cacheStale = false;
+    return true;
+}
+
+void Compositor::drawSprites(SpriteBatch& batch, const Matrix& m, const ColorTransform& color, BlendMode blend,
+                             const MaskSource* mask, const DrawSurface& s) {
+    NodeSlot& slot = slotOf(batch, owner_);
+    if (!refreshSpriteArt(batch, slot)) return;
+    bind(s);
+    const IntRect& r = slot.cacheRect;
+    const Matrix unitToArt{static_cast<double>(r.width), 0, 0, static_cast<double>(r.height),
+                           static_cast<double>(r.x), static_cast<double>(r.y)};
+    const Point uvScale{static_cast<double>(r.width) / slot.cache->width,
+                        static_cast<double>(r.height) / slot.cache->height};
+    spritePlaces_.clear();
+    spriteAlphas_.clear();
+    for (const Sprite& sprite : batch.sprites()) {
+        const double alpha = std::clamp(sprite.alpha, 0.0, 1.0);
+        if (!sprite.visible || alpha <= 0) continue;
+        spritePlaces_.push_back(m * sprite.matrix() * unitToArt);
+        spriteAlphas_.push_back(static_cast<float>(alpha));
+    }
+    const bool smooth = smooth_ || batch.smoothing();
+    if (!mask && Painter::spritesBlend(blend)) {
+        painter_.drawSprites({.texture = slot.cache->texture.get(), .uvScale = uvScale, .places = spritePlaces_,
+                              .alphas = spriteAlphas_, .smooth = smooth, .color = color, .blend = blend});
+        return;
+    }
+    for (size_t i = 0; i < spritePlaces_.size(); ++i) {
+        QuadDraw q;
+        q.texture = slot.cache->texture.get();
+        q.rect = {0, 0, 1, 1};
+        q.uvScale = uvScale;
+        q.toSurface = spritePlaces_[i];
+        q.smooth = smooth;
+        q.color = color.concat(alphaOnly(spriteAlphas_[i]));
+        q.blend = blend;
+        q.mask = mask;
+        painter_.draw(q);
+    }
+}
+
+bool Compositor::refreshSpriteArt(SpriteBatch& batch, NodeSlot& slot) {
+    Node* source = batch.source().get();
+    if (!source) return false;
+    if (slot.cache && slot.cacheChildren.size() == 1 && slot.cacheChildren.front() == source) return true;
+    constexpr double kSide = Picture::kMaxSide;
+    IntRect r = source->localBounds().intersect({-kSide / 2, -kSide / 2, kSide, kSide}).roundOut();
+    if (r.empty()) return false;
+    painter_.flush();
+    pool_.release(std::move(slot.cache));
+    slot.cache = pool_.acquire(r.width, r.height);
+    if (!slot.cache) return false;
+    Matrix shift = Matrix::translation(-r.x, -r.y);
+    DrawSurface art{slot.cache.get(), r.width, r.height, shift, {0, 0, r.width, r.height}, false};
+    bind(art);
+    clearBound(art.scissor);
+    drawContentAndChildren(*source, shift, ColorTransform{}, BlendMode::Normal, nullptr, art);
+    slot.cacheRect = r;
+    slot.cacheChildren = {source};
     return true;
 }
 

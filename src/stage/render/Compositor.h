@@ -1,6 +1,9 @@
 #pragma once
 // The tree walk: draws a node and its subtree onto a surface.
 //
+// Sprite batches draw their art once into a texture and all their sprites from it in one draw
+// (one quad per sprite where a mask or a blend that reads the destination needs the quad path).
+//
 // Colour transforms and alpha pass down to a single child; a container draws through an offscreen
 // group when its children must be composited together first (alpha or colour over several, a
 // non-normal blend, a picture mask, filters) or cached (cacheAsBitmap). Masks are scissors when
@@ -9,8 +12,10 @@
 // on the stage nothing is drawn under an opaque picture that covers the whole redrawn area.
 
 #include <memory>
+#include <vector>
 
 #include "stage/display/Container.h"
+#include "stage/display/SpriteBatch.h"
 #include "stage/render/Damage.h"
 #include "stage/render/NodeSlot.h"
 #include "stage/render/Painter.h"
@@ -56,6 +61,10 @@ private:
     void drawCached(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const MaskSource* mask,
                     const DrawSurface& s);
     bool refreshCache(Node& n, Container& c, NodeSlot& slot);
+    void drawSprites(SpriteBatch& batch, const Matrix& m, const ColorTransform& color, BlendMode blend,
+                     const MaskSource* mask, const DrawSurface& s);
+    // The batch's source drawn once into the batch's cache target; false when it draws nothing.
+    bool refreshSpriteArt(SpriteBatch& batch, NodeSlot& slot);
     std::unique_ptr<Target> drawMask(Node& user, const Matrix& userToSurface, const Matrix& maskParentToSurface,
                                      const DrawSurface& s);
     MaskSource pictureMask(Node& mask, const Matrix& maskParentToSurface);
@@ -67,6 +76,8 @@ private:
     SlotOwner owner_;
     bool smooth_ = false;
     const Node* hiddenBy_ = nullptr;  // while set, only it and its ancestors are drawn
+    std::vector<Matrix> spritePlaces_;  // reused from frame to frame
+    std::vector<float> spriteAlphas_;
 };
 
 }  // namespace stage

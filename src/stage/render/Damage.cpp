@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "stage/display/Container.h"
+#include "stage/display/SpriteBatch.h"
 #include "stage/render/NodeSlot.h"
 
 namespace stage {
@@ -17,6 +18,7 @@ Rect grow(Rect r, IntPoint m) {
 }
 
 Rect contentStageBounds(const Node& n, const Matrix& m) {
+    if (auto* batch = dynamic_cast<const SpriteBatch*>(&n)) return m.mapRect(batch->contentBounds());
     const Picture* pic = n.contentPicture();
     if (!pic) return {};
     Point o = n.contentOrigin();

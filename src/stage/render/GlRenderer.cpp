@@ -80,7 +80,9 @@ bool GlRenderer::renderFrame(Node& root) {
     const Node* cover = compositor_.opaqueCover(root, Matrix{}, surface);
     compositor_.bind(surface);
     if (!cover) clearTo(kStageBackground);
+    const int64_t before = painter_->draws();
     compositor_.draw(root, Matrix{}, surface, cover);
+    lastDraws_ = painter_->draws() - before;
     return true;
 }
 

@@ -22,6 +22,7 @@ public:
     Picture readStage() override;
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
     IntRect lastDamage() const override { return lastDamage_; }
+    int64_t lastDraws() const override { return lastDraws_; }
 
 private:
     GlRenderer(int width, int height, std::unique_ptr<Painter> painter, std::unique_ptr<Target> stage);
@@ -37,6 +38,7 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool redrawAll_ = true;
     IntRect lastDamage_{};
+    int64_t lastDraws_ = 0;
 };
 
 }  // namespace stage

@@ -11,6 +11,7 @@ namespace {
 // cheaper than a strip's two triangles.
 constexpr std::array<float, 12> kUnitQuad{0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
 constexpr GLsizei kQuadVertices = kUnitQuad.size() / 2;
+constexpr int kSpriteFloats = 5;
 
 ColorMode colorModeFor(const ColorTransform& c) {
     bool alphaOnly = c.redMultiplier == 1 && c.greenMultiplier == 1 && c.blueMultiplier == 1 &&
@@ -72,12 +73,26 @@ Painter::Painter(Programs programs)
       quad_(makeBuffer()),
       nearest_(makeSampler(GL_NEAREST)),
       linear_(makeSampler(GL_LINEAR)),
-      destination_(makeTexture()) {
+      destination_(makeTexture()),
+      spriteVao_(makeVertexArray()),
+      spriteBuffer_(makeBuffer()) {
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, quad_.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitQuad), kUnitQuad.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    // Sprite vertices: surface x, y, texture u, v, alpha.
+    glBindVertexArray(spriteVao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_.get());
+    constexpr GLsizei stride = kSpriteFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(vao_.get());
 }
 
 void Painter::applyBlend(BlendMode mode, bool opaqueCopy) {
@@ -128,6 +143,46 @@ void Painter::draw(const QuadDraw& q) {
     held_.push_back(q);
 }
 
+bool Painter::spritesBlend(BlendMode mode) {
+    return outputFor(mode) == OutputMode::Plain;
+}
+
+void Painter::drawSprites(const SpriteDraw& d) {
+    if (d.places.empty() || surface_.width <= 0 || surface_.height <= 0) return;
+    flush();
+    spriteVertices_.clear();
+    const float u = static_cast<float>(d.uvScale.x), v = static_cast<float>(d.uvScale.y);
+    for (size_t i = 0; i < d.places.size(); ++i) {
+        const Matrix& m = d.places[i];
+        const float alpha = d.alphas[i];
+        for (size_t k = 0; k < kUnitQuad.size(); k += 2) {
+            const Point p = m.apply({kUnitQuad[k], kUnitQuad[k + 1]});
+            spriteVertices_.insert(spriteVertices_.end(), {static_cast<float>(p.x), static_cast<float>(p.y),
+                                                           kUnitQuad[k] * u, kUnitQuad[k + 1] * v, alpha});
+        }
+    }
+    const Program& p = programs_.sprites(colorModeFor(d.color));
+    glUseProgram(p.id.get());
+    std::array<float, 9> ndc = toNdc(Matrix{}, surface_);
+    glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, ndc.data());
+    const ColorTransform& c = d.color;
+    glUniform4f(p.mul, static_cast<float>(c.redMultiplier), static_cast<float>(c.greenMultiplier),
+                static_cast<float>(c.blueMultiplier), static_cast<float>(c.alphaMultiplier));
+    glUniform4f(p.off, static_cast<float>(c.redOffset / 255), static_cast<float>(c.greenOffset / 255),
+                static_cast<float>(c.blueOffset / 255), static_cast<float>(c.alphaOffset / 255));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glBindSampler(0, d.smooth ? linear_.get() : nearest_.get());
+    applyBlend(d.blend, false);
+    glBindVertexArray(spriteVao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
+                 spriteVertices_.data(), GL_STREAM_DRAW);
+    ++draws_;
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices_.size() / kSpriteFloats));
+    glBindVertexArray(vao_.get());
+}
+
 void Painter::flush() {
     if (held_.size() == 1) drawNow(held_.front());
     if (held_.size() > 1) drawLayers();
@@ -156,6 +211,7 @@ void Painter::drawLayers() {
     // A fully opaque layer makes the whole stack opaque.
     applyBlend(BlendMode::Normal, opaque);
     glBindVertexArray(vao_.get());
+    ++draws_;
     glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 }
 
@@ -204,6 +260,7 @@ void Painter::drawNow(const QuadDraw& q) {
     glBindSampler(0, q.smooth ? linear_.get() : nearest_.get());
     applyBlend(q.blend, q.opaqueCopy);
     glBindVertexArray(vao_.get());
+    ++draws_;
     glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ struct QuadDraw {
     bool opaqueCopy = false;       // replaces the destination (no blending)
 };
 
+// Many copies of one texture in one draw: each sprite maps the unit square onto the surface.
+struct SpriteDraw {
+    GLuint texture = 0;
+    Point uvScale{1, 1};
+    std::span<const Matrix> places;  // unit square to surface pixels, one per sprite
+    std::span<const float> alphas;   // one per sprite, 0..1
+    bool smooth = false;
+    ColorTransform color;
+    BlendMode blend = BlendMode::Normal;  // one that needs no copy of the destination
+};
+
 class Painter {
 public:
     [[nodiscard]] static std::unique_ptr<Painter> create(std::string& error);
@@ -55,7 +67,12 @@ public:
     void setSurface(Surface s) { surface_ = s; }
     const Surface& surface() const { return surface_; }
     void draw(const QuadDraw& q);
+    void drawSprites(const SpriteDraw& d);
+    // Whether drawSprites can draw in this blend mode.
+    static bool spritesBlend(BlendMode mode);
     void flush();
+    // Draw calls issued so far.
+    int64_t draws() const { return draws_; }
 
 private:
     explicit Painter(Programs programs);
@@ -73,6 +90,10 @@ private:
     IntPoint destinationSize_{};
     Surface surface_;
     std::vector<QuadDraw> held_;
+    int64_t draws_ = 0;
+    GlVertexArray spriteVao_;
+    GlBuffer spriteBuffer_;
+    std::vector<float> spriteVertices_;  // kept between frames: a steady batch allocates nothing
 };
 
 }  // namespace stage

@@ -18,9 +18,13 @@ void main() {
 }
 )";
 
+// SPRITE: the quad's alpha comes with each vertex.
 constexpr const char* kFragment = R"(
 precision highp float;
 in vec2 v_uv;
+#if SPRITE
+in float v_alpha;
+#endif
 uniform sampler2D u_tex;
 uniform sampler2D u_mask;
 uniform sampler2D u_dst;
@@ -61,6 +65,25 @@ void main() {
 #else
     o_color = c;
 #endif
+#if SPRITE
+    o_color *= v_alpha;
+#endif
+}
+)";
+
+// Sprites: each vertex carries its surface position, texture position and the sprite's alpha.
+constexpr const char* kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in float a_alpha;
+uniform mat3 u_toNdc;
+out vec2 v_uv;
+out float v_alpha;
+void main() {
+    vec3 p = u_toNdc * vec3(a_pos, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
+    v_uv = a_uv;
+    v_alpha = a_alpha;
 }
 )";
 
@@ -78,10 +101,11 @@ GlShader compile(GLenum kind, const std::string& source, std::string& error) {
     return {};
 }
 
-std::string fragmentSource(ProgramKey key) {
+std::string fragmentSource(ProgramKey key, bool sprite = false) {
     return "#version 300 es\n#define FULL_COLOR " + std::to_string(key.color == ColorMode::Full ? 1 : 0) +
            "\n#define MASK " + std::to_string(static_cast<int>(key.mask)) + "\n#define OUTPUT " +
-           std::to_string(static_cast<int>(key.output)) + "\n" + kFragment;
+           std::to_string(static_cast<int>(key.output)) + "\n#define SPRITE " + (sprite ? "1" : "0") + "\n" +
+           kFragment;
 }
 
 // Layer i composites over layers 0..i-1: the same sum as drawing them one by one.
@@ -97,8 +121,9 @@ std::string layerSource(int count) {
     return s + "    o_color = d;\n}\n";
 }
 
-std::optional<Program> linkSource(const std::string& fragment, int layerCount, std::string& error) {
-    GlShader vs = compile(GL_VERTEX_SHADER, kVertex, error);
+std::optional<Program> linkSource(const std::string& fragment, int layerCount, std::string& error,
+                                  const char* vertex = kVertex) {
+    GlShader vs = compile(GL_VERTEX_SHADER, vertex, error);
     GlShader fs = compile(GL_FRAGMENT_SHADER, fragment, error);
     if (!vs || !fs) return std::nullopt;
     Program p;
@@ -155,6 +180,11 @@ std::optional<Programs> Programs::create(std::string& error) {
         std::optional<Program> p = linkSource(layerSource(count), count, error);
         if (!p) return std::nullopt;
         programs.layers_[static_cast<size_t>(count - 2)] = std::move(*p);
+    }
+    for (ColorMode color : {ColorMode::AlphaOnly, ColorMode::Full}) {
+        std::optional<Program> p = linkSource(fragmentSource({color}, true), 0, error, kSpriteVertex);
+        if (!p) return std::nullopt;
+        programs.sprites_[static_cast<size_t>(color)] = std::move(*p);
     }
     return programs;
 }

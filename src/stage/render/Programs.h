@@ -11,6 +11,8 @@
 //   output:  Plain; Multiply and Difference blend with a copy of the destination themselves;
 //            OverWhite composites the source over white first, so a MIN blend leaves the
 //            destination where the source is transparent (darken).
+// Sprite programs draw many textured quads whose corners come from a vertex buffer, each vertex
+// with its own alpha, in one draw (colour AlphaOnly or Full, no mask, Plain output).
 // Layer programs composite 2..kMaxLayers pictures on the same quad, each with its own alpha, in one
 // pass, so the destination is read and written once for all of them.
 
@@ -45,12 +47,14 @@ public:
     static constexpr int kMaxLayers = 8;
     const Program& get(ProgramKey key) const { return table_[index(key)]; }
     const Program& layers(int count) const { return layers_[static_cast<size_t>(count - 2)]; }
+    const Program& sprites(ColorMode color) const { return sprites_[static_cast<size_t>(color)]; }
 
 private:
     static constexpr size_t kCount = 2 * 3 * 4;
     static size_t index(ProgramKey key);
     std::array<Program, kCount> table_;
     std::array<Program, kMaxLayers - 1> layers_;
+    std::array<Program, 2> sprites_;
 };
 
 }  // namespace stage

@@ -4,6 +4,7 @@
 // as CPU pictures. Frames in which nothing changed are skipped; a changed frame redraws only the
 // damaged area (scissored) of a persistent stage target, which is then presented.
 
+#include <cstdint>
 #include <memory>
 
 #include "stage/display/Node.h"
@@ -38,6 +39,8 @@ public:
                                     uint32_t clearArgb) = 0;
     // The stage rectangle the last drawn frame redrew (empty before the first).
     virtual IntRect lastDamage() const = 0;
+    // The draw calls the last drawn frame issued.
+    virtual int64_t lastDraws() const = 0;
 };
 
 }  // namespace stage
