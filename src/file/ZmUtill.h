@@ -243,8 +243,6 @@ public:
     // Before the first child of MyView at this depth or above, else on top.
     void QV_Insert_By_Depth(const std::shared_ptr<stage::Node>& pImg, int iDepth);
     void QV_Set_Ani(ZmImageLayer& pImage, const std::string& strObject);
-    double QV_Set_Ani_Delay(const std::string& strObject, int iFrame) const;
-    std::string QV_Set_Ani_File(const std::string& strObject, int iFrame) const;
     void QV_Set_Button(ZmImageLayer& pImage, const std::string& strObject);
     // The part pasted onto the base at the offset, its rectangle cleared first; halved offsets with
     // low-resolution art.

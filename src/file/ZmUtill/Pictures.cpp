@@ -31,9 +31,8 @@ std::string frameFile(const std::vector<pugi::xml_node>& frames, size_t i) {
     return i < frames.size() ? frames[i].attribute("load").value() : "";
 }
 
-double frameDelay(const ZmUtill& utill, const std::vector<pugi::xml_node>& frames, int i) {
-    if (i < 0 || static_cast<size_t>(i) >= frames.size()) return 0;
-    return utill.QV_Str_To_Number(frames[static_cast<size_t>(i)].attribute("delay").value(), 0);
+double frameDelay(const ZmUtill& utill, const std::vector<pugi::xml_node>& frames, size_t i) {
+    return i < frames.size() ? utill.QV_Str_To_Number(frames[i].attribute("delay").value(), 0) : 0;
 }
 
 // A bitmap centred on its parent's origin.
@@ -169,15 +168,6 @@ std::shared_ptr<stage::Node> ZmUtill::QV_Attach_Img(ZmImageLayer& pImage, const 
     return image;
 }
 
-double ZmUtill::QV_Set_Ani_Delay(const std::string& strObject, int iFrame) const {
-    return frameDelay(*this, framesOf(QV_Get_Object_Node(strObject)), iFrame);
-}
-
-std::string ZmUtill::QV_Set_Ani_File(const std::string& strObject, int iFrame) const {
-    if (iFrame < 0) return "";
-    return frameFile(framesOf(QV_Get_Object_Node(strObject)), static_cast<size_t>(iFrame));
-}
-
 void ZmUtill::QV_Set_Ani(ZmImageLayer& pImage, const std::string& strObject) {
     const ZmInstNode object = QV_Get_Object_Node(strObject);
     pImage.iAni_Play = static_cast<int>(zmToInt(QV_Get_Inst_Node_Number(object, "play", 0), 0, 2).value_or(0));
@@ -194,7 +184,7 @@ void ZmUtill::QV_Set_Ani(ZmImageLayer& pImage, const std::string& strObject) {
     double total = 0;
     int pictures = 0;
     for (size_t i = 0; i < listed; ++i) {
-        total += frameDelay(*this, frames, static_cast<int>(i));
+        total += frameDelay(*this, frames, i);
         pImage.pAniDelay.push_back(zmToInt(total, 0, INT64_MAX).value_or(0));
         pImage.pAniFile.push_back(frameFile(frames, i) == kEmptyFrame ? -1 : pictures++);
     }
