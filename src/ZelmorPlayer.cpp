@@ -7,7 +7,8 @@
 #include "stage/text/TextLayout.h"
 
 ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
-                           const std::optional<std::string>& server, std::function<void(const std::string&)> trace)
+                           const std::optional<std::string>& server, std::function<void(const std::string&)> trace,
+                           std::shared_ptr<const stage::NetworkInterfaces> network)
     : clips_(trace) {
     setName("ZelmorPlayer");
     if (!trace) trace = [](const std::string& line) { std::cerr << "zelmor: " << line << '\n'; };
@@ -29,7 +30,7 @@ ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourc
     clips_.loadFolder(resourceFolder / "clips");
     pPlayer = std::make_shared<ZmPlayer>(
         folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace,
-                                     &app.audio(), &app.timers(), &app.renderer()});
+                                     &app.audio(), &app.timers(), &app.renderer(), std::move(network)});
     pPlayer->setName("ZmPlayer");
     pPlayer->load(pFile);
     addChild(pPlayer);

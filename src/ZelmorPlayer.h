@@ -16,15 +16,18 @@
 
 namespace stage {
 class App;
-}
+class NetworkInterfaces;
+}  // namespace stage
 
 class ZelmorPlayer : public stage::Container {
 public:
     // resourceFolder holds the application's clips/ and fonts/; server is the resource server's
     // address from the command line, if given. Trace lines go to the sink, or to stderr when it is
-    // empty. Create with std::make_shared and add to the stage's root.
+    // empty; network answers the installer's "is there a network" (the system's when null). Create
+    // with std::make_shared and add to the stage's root.
     ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
-                 const std::optional<std::string>& server = {}, std::function<void(const std::string&)> trace = {});
+                 const std::optional<std::string>& server = {}, std::function<void(const std::string&)> trace = {},
+                 std::shared_ptr<const stage::NetworkInterfaces> network = nullptr);
 
     // The whole stage, so pointer events reach the player over empty areas too (once wired).
     bool hitTestContent(stage::Point local) const override;

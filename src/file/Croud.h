@@ -78,9 +78,12 @@ public:
     static std::string dayStamp(int year, int month, int day);
     // One plain path component: not empty, not "." or "..", no "/", "\", ":" or NUL.
     static bool isPlainName(const std::string& name);
+    // The network layer's limits for the installer's requests: none that comes before its own time-out.
+    static stage::HttpOptions requestOptions(bool reportProgress, int64_t maxBodyBytes);
 
     // For tests and the player's diagnostics.
     int action() const { return m_iAction; }
+    bool waiting() const { return m_bCroudReq; }  // a request is out and the time-out watches it
     const std::vector<Entry>& entries() const { return m_pEntries; }
 
 private:

@@ -61,6 +61,7 @@ class Channel;
 class ClipLibrary;
 class Clock;
 class ImageLibrary;
+class NetworkInterfaces;
 class Picture;
 class Renderer;
 class Sound;
@@ -82,6 +83,7 @@ public:
         stage::AudioBackend* audio = nullptr;           // music and effects; silent when null
         stage::Timers* timers = nullptr;                // one-shot timers on the frame clock
         stage::Renderer* renderer = nullptr;            // slot thumbnails, render quality; black and untouched without it
+        std::shared_ptr<const stage::NetworkInterfaces> network = nullptr;  // the installer's; the system's when null
     };
     // Also builds the display tree from the application's clips and creates the downloader and the
     // menu object.

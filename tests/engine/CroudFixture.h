@@ -21,8 +21,8 @@
 #include "stage/display/Button.h"
 #include "stage/display/Clip.h"
 #include "stage/display/TextField.h"
-#include "stage/net/NetworkInterfaces.h"
 #include "stage/sys/Clock.h"
+#include "support/FakeNetwork.h"
 #include "support/TempFolder.h"
 
 namespace crouds {
@@ -57,6 +57,10 @@ inline Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
+inline std::string readText(const fs::path& path) {
+    const Bytes bytes = readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
 
 struct Listed {
     std::string name;
@@ -73,16 +77,6 @@ inline std::string listXml(const std::vector<Listed>& files, const std::string& 
     return xml + "</file><file res=\"480\"><file name=\"low.kqm\" size=\"3\"/></file></resource>";
 }
 
-class FakeNetwork final : public stage::NetworkInterfaces {
-public:
-    bool isAnyInterfaceUp(bool includeLoopback) const override {
-        askedWithLoopback = includeLoopback;
-        return up;
-    }
-    bool up = true;
-    mutable bool askedWithLoopback = false;
-};
-
 // Every file under a folder with its bytes, for "nothing else changed".
 inline std::map<std::string, Bytes> snapshot(const fs::path& folder) {
     std::map<std::string, Bytes> files;
@@ -94,6 +88,9 @@ inline std::map<std::string, Bytes> snapshot(const fs::path& folder) {
 
 class CroudFixture : public ::testing::Test {
 protected:
+    // A server delay that no test outlasts: its answers come only after releaseServer().
+    static constexpr int64_t kHeld = 3'600'000;
+
     CroudFixture() {
         clips_.loadFolder(fs::path(ZELMOR_SOURCE_DIR) / "res" / "clips");
         network_ = std::make_shared<FakeNetwork>();
@@ -122,6 +119,8 @@ protected:
         ASSERT_TRUE(server_->start());
         serverUrl = "http://127.0.0.1:" + std::to_string(server_->port());
     }
+    // Lets the answers of a server started with kHeld go.
+    void releaseServer() { server_->release(); }
     // Ends the installer (and so its connections), stops the server and returns its request log.
     std::string stopServer() {
         croud.reset();
@@ -140,10 +139,11 @@ protected:
                                         serverUrl, clock, platform);
     }
 
-    // Polls like a frame loop, recording every text the dialog showed, until the predicate holds or a
-    // few seconds have passed.
+    // Polls like a frame loop, recording every text the dialog showed, until the predicate holds. The
+    // virtual clock stands still meanwhile, so the installer's time-out never races the loopback
+    // server; the limit only keeps a broken test from hanging.
     template <typename Done>
-    bool pollUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    bool pollUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(120)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;

@@ -268,10 +268,10 @@ TEST_F(CroudInstall, NoNetworkWhenDownloadIsPressedLeavesOnlyExit) {
     EXPECT_FALSE(fs::exists(mediaFolder()));
 }
 
-TEST_F(CroudInstall, ListTooSlowEndsInTheNoAnswerMessageAndALateListIsDropped) {
+TEST_F(CroudInstall, ListTooSlowShowsTheNoAnswerMessageAndALateListIsStillTaken) {
     serveThreeFiles();
     mediaserver::MediaServerConfig faults;
-    faults.delayMs = 600;
+    faults.delayMs = kHeld;
     startServer(faults);
     makeCroud();
     croud->update();
@@ -282,15 +282,26 @@ TEST_F(CroudInstall, ListTooSlowEndsInTheNoAnswerMessageAndALateListIsDropped) {
     croud->update();
     EXPECT_EQ(text(), kNoAnswer);
     EXPECT_EQ(buttons(), "E");
-    pollFor(1200ms);
-    EXPECT_EQ(text(), kNoAnswer);
     EXPECT_EQ(croud->action(), 0);
+    releaseServer();
+    ASSERT_TRUE(offerShown()) << "the list that came late is checked as usual: " << text();
+}
+
+TEST(CroudRequests, NoLimitOfTheNetworkLayerComesBeforeTheInstallersTimeOut) {
+    for (const bool progress : {false, true}) {
+        const stage::HttpOptions options = Croud::requestOptions(progress, 1000);
+        EXPECT_EQ(options.reportProgress, progress);
+        for (const int64_t limit : {options.timeoutMs, options.connectTimeoutMs, options.stallTimeoutMs})
+            EXPECT_TRUE(limit == 0 || limit > Croud::kRequestTimeoutMs) << limit;
+        EXPECT_NE(options.connectTimeoutMs, stage::HttpOptions{}.connectTimeoutMs) << "the 10 s default";
+    }
 }
 
 TEST_F(CroudInstall, StalledDownloadIsCancelledAndTheOfferComesBack) {
     serveThreeFiles();
+    cacheList(readText(served() / "r81" / "r81_v1_resource.xml"));
     mediaserver::MediaServerConfig faults;
-    faults.delayMs = 600;
+    faults.delayMs = kHeld;
     startServer(faults);
     makeCroud();
     ASSERT_TRUE(offerShown());
@@ -301,6 +312,7 @@ TEST_F(CroudInstall, StalledDownloadIsCancelledAndTheOfferComesBack) {
     croud->update();
     EXPECT_EQ(croud->action(), 3);
     EXPECT_EQ(text(), kOffer);
+    releaseServer();
     pollFor(1200ms);
     EXPECT_EQ(croud->action(), 3) << "the late answer is not taken";
     EXPECT_EQ(text(), kOffer);
@@ -374,20 +386,21 @@ TEST_F(CroudInstall, NotEnoughSpaceShowsTheMegabytesNeeded) {
     EXPECT_EQ(croud->action(), 0);
 }
 
-TEST_F(CroudInstall, OtherFolderAsksForTheRetryListOnceAndTakesIt) {
+TEST_F(CroudInstall, OtherFolderAsksForTheRetryListOnceAndTakesItWhateverItsFolder) {
     const Bytes music = mp3(5000);
+    const std::string folder = "Media v2";  // not the folder token's form
     serveList(listXml({{"bgm01.kqm", sizeOf(music)}}, "oldfoldr"));
-    serveRetryList(listXml({{"bgm01.kqm", sizeOf(music)}}, "newfoldr"));
-    writeFile(servedMedia("newfoldr") / "bgm01.kqm", music);
+    serveRetryList(listXml({{"bgm01.kqm", sizeOf(music)}}, folder));
+    writeFile(servedMedia(folder) / "bgm01.kqm", music);
     startServer();
     makeCroud();
-    ASSERT_TRUE(pollUntilAction(3));
+    ASSERT_TRUE(pollUntilAction(3)) << text();
     EXPECT_EQ(readFile(oldFolder() / "resource.xml"), readFile(served() / "r81" / "r81_v1_resource_retry.xml"));
     click("MyDown");
     ASSERT_TRUE(pollUntil([&] { return ready; })) << text();
     EXPECT_TRUE(scrambled(mediaFolder() / "bgm01.kqm"));
     const std::string log = stopServer();
-    EXPECT_NE(log.find("/r81/newfoldr/bgm01.kqm"), std::string::npos);
+    EXPECT_NE(log.find("/r81/Media v2/bgm01.kqm"), std::string::npos) << log;
     std::size_t retries = 0;
     for (auto at = log.find("r81_v1_resource_retry.xml"); at != std::string::npos;
          at = log.find("r81_v1_resource_retry.xml", at + 1))
@@ -395,13 +408,19 @@ TEST_F(CroudInstall, OtherFolderAsksForTheRetryListOnceAndTakesIt) {
     EXPECT_EQ(retries, 1u);
 }
 
-TEST_F(CroudInstall, RetryListWithAFolderThatIsNotATokenIsRefused) {
-    serveList(listXml({{"bgm01.kqm", "10"}}, "oldfoldr"));
-    serveRetryList(listXml({{"bgm01.kqm", "10"}}, "../../up"));
-    startServer();
-    makeCroud();
-    ASSERT_TRUE(pollUntil([&] { return shown(); }));
-    EXPECT_EQ(text(), kServerProblem);
+TEST_F(CroudInstall, RetryListWhoseFolderIsNotOnePathComponentIsRefused) {
+    for (const std::string folder : {"../../up", "a/b", "..", "", "c:x"}) {
+        SCOPED_TRACE(folder);
+        fs::remove_all(served());
+        serveList(listXml({{"bgm01.kqm", "10"}}, "oldfoldr"));
+        serveRetryList(listXml({{"bgm01.kqm", "10"}}, folder));
+        startServer();
+        makeCroud();
+        ASSERT_TRUE(pollUntil([&] { return shown(); }));
+        EXPECT_EQ(text(), kServerProblem);
+        EXPECT_EQ(croud->action(), 0);
+        stopServer();
+    }
 }
 
 TEST_F(CroudInstall, OlderVersionsCopiesAreMovedInAndTheRestIsFetched) {

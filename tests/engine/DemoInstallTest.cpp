@@ -175,14 +175,22 @@ protected:
         return paths;
     }
 
-    // Frames paced a little, so a loopback stall never reaches the installer's time-out on the virtual clock.
+    // Frames until done. While a request is out the virtual clock stands still and only the installer
+    // is polled, as the main loop polls it, so however slow the loopback server is the installer's
+    // time-out never fires; the wall-clock limit only keeps a broken test from hanging.
     template <typename Done>
     bool framesUntil(Done done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+        for (int i = 0; i < limit && std::chrono::steady_clock::now() < deadline;) {
             if (done()) return true;
+            if (installer().waiting()) {
+                installer().update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
             harness.runFrames(1);
+            ++i;
             if (harness.node(kDownload).visible() && harness.node(kDialog).visible()) offered = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
     }

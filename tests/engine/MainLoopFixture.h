@@ -18,6 +18,7 @@
 #include "stage/picture/Codec.h"
 #include "stage/picture/Picture.h"
 #include "stage/sys/Clock.h"
+#include "support/FakeNetwork.h"
 #include "support/TempFolder.h"
 
 class MainLoopFixture : public ::testing::Test {
@@ -56,12 +57,13 @@ protected:
         writeBytes(temp.path() / "storage" / "quorvel" / "r81" / "bgm" / "resource.xml", {xml.begin(), xml.end()});
     }
 
-    // Nothing listens on the discard port, so without a cached list the installer never gets ready.
+    // The installer sees no network, so without a cached list it never gets ready and sends nothing.
     void makePlayer() {
         const stage::Folders folders{temp.path() / "app", temp.path() / "storage", temp.path() / "documents"};
-        player = std::make_shared<ZmPlayer>(
-            folders, ZmPlayer::Platform{clips, clock, "http://127.0.0.1:9", [this] { ++quits; },
-                                        [this](const std::string& line) { traces.push_back(line); }});
+        ZmPlayer::Platform platform{clips, clock, "http://127.0.0.1:9", [this] { ++quits; },
+                                    [this](const std::string& line) { traces.push_back(line); }};
+        platform.network = std::make_shared<FakeNetwork>(false);
+        player = std::make_shared<ZmPlayer>(folders, std::move(platform));
     }
 
     // Media ready with a good library, then frames until the gate opens. Halted, so the scene

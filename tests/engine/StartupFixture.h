@@ -1,6 +1,7 @@
 #pragma once
 // The entry class on a headless app with fresh folders: packages built with zm-pack's library, side
-// files written beside the application, trace lines collected.
+// files written beside the application, trace lines collected. The installer sees no network, so it
+// never sends a request nor arms its time-out: without a cached list the media gate stays shut.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "ZelmorPlayer.h"
 #include "zm-pack/ZmPack.h"
 #include "stage/sys/Files.h"
+#include "support/FakeNetwork.h"
 #include "support/Harness.h"
 
 class StartupFixture : public ::testing::Test {
@@ -45,7 +47,8 @@ protected:
     ZelmorPlayer& start() {
         if (entry) harness.root().removeChild(entry.get());
         entry = std::make_shared<ZelmorPlayer>(harness.app(), ZELMOR_SOURCE_DIR "/res", std::nullopt,
-                                               [this](const std::string& line) { traces.push_back(line); });
+                                               [this](const std::string& line) { traces.push_back(line); },
+                                               std::make_shared<FakeNetwork>(false));
         harness.root().addChild(entry);
         return *entry;
     }

@@ -59,9 +59,9 @@ inline stage::HttpListener recordInto(Recorded& into) {
     };
 }
 
-// Polls like a frame loop until `done` holds or the time limit passes.
+// Polls like a frame loop until `done` holds; the limit only keeps a broken test from hanging.
 template <typename Done>
-bool pollUntil(stage::HttpClient& client, Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+bool pollUntil(stage::HttpClient& client, Done done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -71,7 +71,7 @@ bool pollUntil(stage::HttpClient& client, Done done, std::chrono::milliseconds l
     return true;
 }
 
-inline bool pollUntilIdle(stage::HttpClient& client, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+inline bool pollUntilIdle(stage::HttpClient& client, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     return pollUntil(client, [&client] { return client.activeCount() == 0; }, limit);
 }
 

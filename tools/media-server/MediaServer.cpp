@@ -11,8 +11,10 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr auto kStartWait = std::chrono::seconds(5);
-// An idle kept-alive connection holds up stop() this long.
-constexpr time_t kKeepAliveSeconds = 1;
+// How long a connection may wait for its request, the first one included: a client on a loaded
+// machine can take seconds between connecting and sending, and closing before is an empty reply.
+// A connection left open at stop() holds it up this long, so clients close theirs first.
+constexpr time_t kKeepAliveSeconds = 60;
 
 }  // namespace
 
@@ -71,7 +73,16 @@ void MediaServer::stop() {
 void MediaServer::delayAnswer() {
     if (config_.delayMs <= 0) return;
     std::unique_lock lock(stopMutex_);
-    stopSignal_.wait_for(lock, std::chrono::milliseconds(config_.delayMs), [this] { return stopping_; });
+    stopSignal_.wait_for(lock, std::chrono::milliseconds(config_.delayMs),
+                         [this] { return stopping_ || released_; });
+}
+
+void MediaServer::release() {
+    {
+        const std::lock_guard lock(stopMutex_);
+        released_ = true;
+    }
+    stopSignal_.notify_all();
 }
 
 void MediaServer::logRequest(const std::string& method, const std::string& path, int status,

@@ -36,8 +36,11 @@ public:
     void stop();
 
     void logRequest(const std::string& method, const std::string& path, int status, std::size_t bytes);
-    // Waits out the configured delay; cut short by stop().
+    // Waits out the configured delay; cut short by stop() or release().
     void delayAnswer();
+    // Ends every delay, now and for later requests: a test holds answers back with a long delay and
+    // lets them go when it chooses.
+    void release();
     const MediaServerConfig& config() const { return config_; }
 
 private:
@@ -50,6 +53,7 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+    bool released_ = false;
 };
 
 }  // namespace mediaserver

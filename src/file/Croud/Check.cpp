@@ -29,12 +29,12 @@ std::optional<uint64_t> freeSpaceFor(const std::string& folder) {
 bool Croud::update() {
     m_http.poll();
     if (m_bCroudReq && m_clock.nowMs() - m_dCroudLast > kRequestTimeoutMs) {
-        m_xmlLoader.cancel();
-        m_urlLoader.cancel();
         if (m_iAction == 0) {
+            // The list request stays out: a list that still comes is taken as usual.
             errorMsg(0, std::string(croudmsg::kNoAnswer), true, false, false);
             return false;
         }
+        m_urlLoader.cancel();
         disarm();
         m_iAction = 2;
         m_iActionSub = 0;

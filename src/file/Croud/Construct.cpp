@@ -20,13 +20,6 @@ constexpr const char* kCachedList = "resource.xml";
 // A list of a few thousand entries is tens of kilobytes; anything near this is not a list.
 constexpr int64_t kMaxListBytes = int64_t{4} * 1024 * 1024;
 
-bool isFolderToken(const std::string& folder) {
-    if (folder.size() != 8) return false;
-    for (const char c : folder)
-        if (c < 'a' || c > 'z') return false;
-    return true;
-}
-
 std::string today() {
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
@@ -106,15 +99,24 @@ bool Croud::checkNetwork() const {
     return m_platform.network->isAnyInterfaceUp(isLoopbackHost(hostOf(m_strServer)));
 }
 
-void Croud::requestList(const std::string& path) {
+stage::HttpOptions Croud::requestOptions(bool reportProgress, int64_t maxBodyBytes) {
     stage::HttpOptions options;
-    options.reportProgress = false;
-    options.maxBodyBytes = kMaxListBytes;
+    // The installer's own time-out watches every request; no limit of the network layer may come
+    // first (large files take long, a slow connection is not yet a lost one).
+    options.timeoutMs = 0;
+    options.connectTimeoutMs = 0;
+    options.stallTimeoutMs = 0;
+    options.reportProgress = reportProgress;
+    options.maxBodyBytes = maxBodyBytes;
+    return options;
+}
+
+void Croud::requestList(const std::string& path) {
     m_xmlLoader = m_http.get(m_strServer + path,
                              {{},
                               [this](stage::HttpResponse&& response) { complete_xml(std::move(response)); },
                               [this](const stage::HttpError& error) { ioerror_xml(error); }},
-                             options);
+                             requestOptions(false, kMaxListBytes));
     arm();
 }
 
@@ -132,7 +134,8 @@ void Croud::complete_xml(stage::HttpResponse&& response) {
         requestList(kRetryListPath);
         return;
     }
-    if (!isFolderToken(list.folder) || !list.entriesValid) {
+    // The retry list's folder is taken whatever it is, but only as one path component.
+    if (!isPlainName(list.folder) || !list.entriesValid) {
         trace("resource list: refused, folder \"" + list.folder + "\" or an entry is not a plain name");
         errorMsg(0, std::string(croudmsg::kServerProblem), true, false, false);
         return;

@@ -52,15 +52,12 @@ void Croud::pickNextFile() {
 
 void Croud::requestFile(std::size_t position) {
     m_iDownFileID = position;
-    stage::HttpOptions options;
-    options.timeoutMs = 0;       // large files take long; the installer's own time-out watches progress
-    options.stallTimeoutMs = 0;
-    options.maxBodyBytes = static_cast<int64_t>(m_pEntries[position].size);
-    m_urlLoader = m_http.get(m_strServer + "/r81/" + m_strFolder + "/" + percentEncoded(m_pEntries[position].name),
+    m_urlLoader = m_http.get(m_strServer + "/r81/" + percentEncoded(m_strFolder) + "/" +
+                                 percentEncoded(m_pEntries[position].name),
                              {[this](int64_t loaded, int64_t total) { progress_download(loaded, total); },
                               [this](stage::HttpResponse&& response) { complete_download(std::move(response)); },
                               [this](const stage::HttpError& error) { ioerror_download(error); }},
-                             options);
+                             requestOptions(true, static_cast<int64_t>(m_pEntries[position].size)));
     arm();
     m_iAction = 6;
 }

@@ -37,5 +37,8 @@ inline constexpr std::string_view kInitFailure =
     "살펴주세요.\r\r1. 어플레케이션 설정에서 이 앱에 외부저장소 권한이 있나 확인해주세요.( Android 6.0 이상 / "
     "설정 -> 어플리케이션 관리 -> 이 앱을 선택 -> 권한 -> 저장공간 권한을 ON )\r2. 용량이 가득차있지않나 확인해 "
     "보세요.";
+// The player's own line on the installer dialog when the image library does not open.
+inline constexpr std::string_view kLibraryFailure =
+    "이미지 파일을 읽지 못했습니다.\r미디어 파일이 손상되었을 수 있습니다.\r앱을 종료한 뒤 다시 실행해 주세요.";
 
 }  // namespace croudmsg

@@ -120,7 +120,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     addChild(croudMsg);
     m_pCroud = std::make_shared<Croud>(m_strMarket, m_iXMLVersion, m_strVersion, m_pBgmPath, m_pSDPath, croudMsg,
                                        platform.server, platform.clock,
-                                       Croud::Platform{platform.quit, platform.trace, nullptr});
+                                       Croud::Platform{platform.quit, platform.trace, platform.network});
 
     // The choice box, part two.
     select.MyHead = textField("MyHead");

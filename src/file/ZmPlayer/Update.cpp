@@ -7,6 +7,7 @@
 
 #include "MyParticle.h"
 #include "file/Croud.h"
+#include "file/Croud/Messages.h"
 #include "file/ZmFile.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUI.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int64_t kFadeFrameLimit = 100;
 constexpr int64_t kSkipHoldMs = 2000;
 constexpr const char* kPakFile = "sheep.kqi";
-constexpr const char* kPakFailedMsg =
-    "이미지 파일을 읽지 못했습니다.\r미디어 파일이 손상되었을 수 있습니다.\r앱을 종료한 뒤 다시 실행해 주세요.";
 
 void fade(stage::Node& sign, int64_t frameTime, double msPerAlpha) {
     if (frameTime < kFadeFrameLimit) sign.setAlpha(sign.alpha() - static_cast<double>(frameTime) / msPerAlpha);
@@ -39,7 +38,7 @@ void startPak(ZmPlayer& player) {
     std::optional<stage::ImageLibrary> library = stage::ImageLibrary::openFile(path);
     if (!library) {
         player.trace("the image library " + path + " is missing or damaged; play cannot start");
-        player.m_pCroud->errorMsg(0, kPakFailedMsg, true, false, false);
+        player.m_pCroud->errorMsg(0, std::string(croudmsg::kLibraryFailure), true, false, false);
         return;
     }
     player.completePak(std::make_shared<stage::ImageLibrary>(std::move(*library)));

@@ -11,7 +11,7 @@ namespace stage {
 
 struct HttpOptions {
     int64_t timeoutMs = 30000;         // whole request; 0 = no limit
-    int64_t connectTimeoutMs = 10000;  // connection set-up
+    int64_t connectTimeoutMs = 10000;  // connection set-up; 0 = curl's own 300 s
     int64_t stallTimeoutMs = 15000;    // no byte received for this long (whole seconds); 0 = no limit
     bool reportProgress = true;
     // A body that grows past this ends the request as TooLarge; every caller sets what it expects.
