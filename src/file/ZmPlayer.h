@@ -288,7 +288,7 @@ public:
     stage::Clock* m_pClock = nullptr;  // the platform's; set with the display tree
     stage::Timers* m_pTimers = nullptr;  // the platform's; set with the display tree
     bool m_bPakStart = false;          // the image library load has been tried
-    std::function<int64_t()> m_fnMemory;  // bytes in use; the resident set when empty
+    std::function<int64_t()> m_fnMemory;  // bytes in use; the private memory when empty
 
     // Text box
     // Sources: ZmPlayer/TextBox.cpp (set-up of a content instruction), ZmPlayer/Typewriter.cpp (the

@@ -66,7 +66,7 @@ void skipWhileHeld(ZmPlayer& player) {
 void checkMemory(ZmPlayer& player) {
     if (!player.m_bGCCheck) return;
     player.m_bGCCheck = false;
-    const int64_t used = player.m_fnMemory ? player.m_fnMemory() : stage::residentBytes().value_or(0);
+    const int64_t used = player.m_fnMemory ? player.m_fnMemory() : stage::privateBytes().value_or(0);
     if (used <= ZmPlayer::kMemoryLimit) return;
     player.trace("memory in use " + std::to_string(used) + " bytes: picture caches emptied");
     player.m_pPakClass->clearCache();
