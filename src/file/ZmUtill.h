@@ -99,9 +99,14 @@ public:
     // Layer table.
     int QV_Get_Layer_Depth(const std::string& strName);
     void QV_Reset_Layer_Depth();
+    // The first depth at or above the call base that is empty or holds that object: the slot of an
+    // unnamed image and of a call-set entry.
     int QV_Get_Layer_Max(const std::string& strObject);
     // One above the scene's layers, a folder counting its nested layers, plus one.
     int callBase() const;
+    // Where a display object of that name stacks in MyView: its layer's depth, and for a call image
+    // ("__Call__" + depth) its call depth, above every layer of the scene.
+    int QV_Get_View_Depth(const std::string& strName);
     std::string QV_Get_Layer(const std::string& strName, const std::string& strAttr) const;
     std::shared_ptr<ZmLayer> QV_Get_Layer_From_ID(const std::string& strID) const;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,13 +32,17 @@ constexpr const char* kObjects = R"(<object>
   <node name="o_long" play="2" page="5"><frame load="f0.png" delay="2"/><frame load="f1.png" delay="2"/><frame load="f2.png" delay="2"/></node>
   <node name="o_huge" play="1" page="100000"><frame load="h0.png" delay="3"/><frame load="__Empty__" delay="2"/></node>
   <node name="o_gaps" play="1" page="3"><frame load="g0.png" delay="3"/><frame load="g1.png" delay="2"/><frame load="__Empty__" delay="4"/></node>
+  <node name="obj_haneul"><frame load="haneul.png"/></node>
+  <node name="obj_yuna"><frame load="yuna.png"/></node>
 </object>)";
 
+// Scene "s" with the given pages, and scene "t" of one waiting page.
 std::string script(const std::string& pages) {
     std::string scene = kScene;
     scene.replace(scene.find("PAGES"), 5, pages);
     return "<qvscript><scene><node name=\"intro\"><inst><page id=\"0\"><wait/></page></inst></node>" + scene +
-           "</scene>" + kObjects + "</qvscript>";
+           R"(<node name="t"><inst><page id="0"><wait/></page></inst></node>)" + "</scene>" + kObjects +
+           "</qvscript>";
 }
 
 class ImageLayers : public SceneFixture {
@@ -49,8 +54,8 @@ protected:
             addLoader(name, 200, 100);
         return p;
     }
-    void addLoader(const std::string& name, int width, int height) {
-        auto picture = stage::Picture::create(width, height, 0xFFFFFFFF);
+    void addLoader(const std::string& name, int width, int height, uint32_t colour = 0xFFFFFFFF) {
+        auto picture = stage::Picture::create(width, height, colour);
         ASSERT_TRUE(picture);
         auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(*picture));
         bitmap->setName(name);
@@ -68,6 +73,28 @@ protected:
         if (p.m_pLayer.size() <= depth) p.m_pLayer.resize(depth + 1);
         p.m_pLayer[depth] = record;
         return record;
+    }
+    // Frames of scene work with the renderer after it, as the main loop runs them.
+    void play(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            step();
+            player().QV_Render_XML();
+        }
+    }
+    std::shared_ptr<ZmImageLayer> imageAt(size_t slot) {
+        const auto& table = player().m_pLayer;
+        return slot < table.size() ? std::dynamic_pointer_cast<ZmImageLayer>(table[slot]) : nullptr;
+    }
+    bool inView(const std::string& name) {
+        const auto& children = player().m_pView->children();
+        return std::any_of(children.begin(), children.end(), [&](const auto& c) { return c->name() == name; });
+    }
+    // The stage as shown, without the installer's dialog and the loading sign over it.
+    stage::Picture screenshot() {
+        player().m_pLoading->setVisible(false);
+        if (stage::Node* dialog = player().child("MyCroudMsg")) dialog->setVisible(false);
+        harness.runFrames(1);
+        return harness.picture();
     }
     // One render with the record's transition t ms old.
     void renderAt(ZmImageLayer& image, int64_t t) {
@@ -367,6 +394,118 @@ TEST_F(ImageLayers, TheShowTagRunsTheNearestInstructionOfThatName) {
 
     p.m_pUtill->QV_Render_View("anim");
     EXPECT_TRUE(p.m_pLayer.size() <= 13 || p.m_pLayer[13] == nullptr) << "no page uses it";
+}
+
+// Scene "s" has six layers: call slots start at 17.
+TEST_F(ImageLayers, TwoUnnamedCharactersStandSideBySide) {
+    ZmPlayer& p = open(R"(<page id="0">
+        <image object="obj_haneul" x="0" y="200" calltime="0"/><image object="obj_yuna" x="700" y="200" calltime="0"/>
+        <wait/></page>)");
+    addLoader("obj_haneul", 300, 400, 0xFFFF0000);
+    addLoader("obj_yuna", 300, 400, 0xFF0000FF);
+    jump("s", 0);
+    p.QV_Render_XML();
+
+    auto haneul = imageAt(17), yuna = imageAt(18);
+    ASSERT_TRUE(haneul && yuna);
+    EXPECT_EQ(haneul->strID, "__Call__17");
+    EXPECT_EQ(haneul->strObject, "obj_haneul");
+    EXPECT_EQ(yuna->strID, "__Call__18");
+    EXPECT_EQ(yuna->strObject, "obj_yuna");
+    EXPECT_NE(haneul->MyImg, yuna->MyImg);
+
+    const stage::Picture shot = screenshot();
+    EXPECT_EQ(shot.pixel(150, 400), 0xFFFF0000u) << "하늘 on the left";
+    EXPECT_EQ(shot.pixel(850, 400), 0xFF0000FFu) << "유나 on the right";
+    EXPECT_NE(shot.pixel(500, 400), 0xFFFF0000u) << "neither stands between them";
+    EXPECT_NE(shot.pixel(500, 400), 0xFF0000FFu);
+}
+
+TEST_F(ImageLayers, AnUnnamedSoundLeavesAnUnnamedImageInItsSlotUntilItLeavesByItself) {
+    ZmPlayer& p = open(R"(<page id="0"><image object="o_a" x="0"/><sound/><wait/></page>)");
+    jump("s", 0);
+    p.QV_Render_XML();
+    EXPECT_EQ(p.m_iInst, 2) << "both started in the page's first frame";
+    EXPECT_EQ(p.m_pLayer.at(8), p.m_pFX);
+    auto call = imageAt(17);
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(call->MyImg->visible());
+    EXPECT_DOUBLE_EQ(call->MyImg->alpha(), 1);
+
+    jump("t", 0);
+    EXPECT_TRUE(inView("__Call__17")) << "a call image goes on across a scene change";
+    harness.advance(1100);
+    play(2);
+    EXPECT_FALSE(inView("__Call__17")) << "and leaves after its call time";
+    EXPECT_EQ(imageAt(17), nullptr);
+}
+
+// Only the text box stands at 0: an image whose name is no layer of the scene gets no record,
+// whoever issues it.
+TEST_F(ImageLayers, AnImageNamedByNoLayerLeavesTheTextBoxAlone) {
+    ZmPlayer& p = open(R"(<page id="0"><image name="ghost" fadein="fade"/><wait/></page>)");
+    jump("s", 0);
+    EXPECT_EQ(p.m_iInst, 1) << "passed";
+    EXPECT_EQ(p.m_pUtill->QV_Get_Layer_From_ID("ghost"), nullptr);
+    EXPECT_FALSE(inView("ghost"));
+    EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [](const std::string& t) { return t.find("ghost") != t.npos; }));
+
+    p.m_pLayer.at(0) = p.m_pText;
+    p.m_pText->iStartAction = 1;
+    for (const char* tag : {"v.ghost", "h.ghost", "v.2.ghost"}) {
+        p.m_pUtill->QV_ActionTagOne(tag);
+        EXPECT_EQ(p.m_pLayer.at(0), p.m_pText) << tag;
+        EXPECT_EQ(p.m_pText->iStartAction, 1) << tag;
+    }
+    EXPECT_FALSE(inView("ghost"));
+}
+
+TEST_F(ImageLayers, ANegativeTimeEndsTheTransitionAtOnce) {
+    open();
+    for (const char* xml : {R"(<image name="a" fadein="fade" time="-500"/>)",
+                            R"(<image name="a" fadein="fade" time="-500" move="200"><fadein x="100"/></image>)",
+                            R"(<image name="a" fadein="none" time="-1" move="-300" delay="200"/>)"}) {
+        auto a = issue(xml);
+        ASSERT_TRUE(a) << xml;
+        EXPECT_EQ(a->iActionTime, 0) << xml;
+        renderAt(*a, 0);
+        EXPECT_EQ(a->iStartAction, 0) << xml;
+        EXPECT_DOUBLE_EQ(a->MyImg->alpha(), 1) << xml;
+        EXPECT_DOUBLE_EQ(a->MyImg->x(), 100) << xml;
+    }
+    auto leave = issue(R"(<image name="a" fadeout="fade" time="-500"/>)");
+    ASSERT_TRUE(leave);
+    renderAt(*leave, 0);
+    EXPECT_FALSE(inView("a"));
+}
+
+// The restored images take no time and no delay: they stand in their end state before the page's
+// first frame is shown, and a restored call image counts its stay from there.
+TEST_F(ImageLayers, PageEntryShowsTheRestoredImagesInTheirEndStateOnTheFirstFrame) {
+    ZmPlayer& p = open(R"(<page id="0">
+        <image name="a" x="100" y="50" fadein="fade" time="2000" delay="500"><fadein x="300"/></image>
+        <image object="obj_yuna" x="600" y="300" fadein="fade" time="800" delay="500"/><wait/></page>
+        <page id="1"><wait/></page>)");
+    addLoader("obj_yuna", 100, 100, 0xFF0000FF);
+    jump("s", 1);
+
+    auto a = imageAt(11), call = imageAt(17);
+    ASSERT_TRUE(a && call);
+    for (const auto& image : {a, call}) {
+        SCOPED_TRACE(image->strID);
+        EXPECT_EQ(image->iActionTime, 0);
+        EXPECT_EQ(image->iDelayTime, 0);
+        EXPECT_EQ(image->iStartAction, 0);
+        EXPECT_TRUE(image->MyImg->visible());
+        EXPECT_DOUBLE_EQ(image->MyImg->alpha(), 1);
+    }
+    EXPECT_DOUBLE_EQ(a->MyImg->x(), 200);
+    EXPECT_DOUBLE_EQ(a->MyImg->y(), 100);
+    EXPECT_EQ(screenshot().pixel(650, 350), 0xFF0000FFu);
+
+    harness.advance(1001 - (harness.nowMs() - call->iStartTime));
+    play();
+    EXPECT_EQ(call->strMode, "out") << "its stay began at page entry";
 }
 
 }  // namespace

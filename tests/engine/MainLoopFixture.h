@@ -13,6 +13,7 @@
 
 #include "LibPack.h"
 #include "file/Croud.h"
+#include "file/ZmFile.h"
 #include "file/ZmPlayer.h"
 #include "stage/clips/ClipLibrary.h"
 #include "stage/picture/Codec.h"
@@ -20,6 +21,7 @@
 #include "stage/sys/Clock.h"
 #include "support/FakeNetwork.h"
 #include "support/TempFolder.h"
+#include "zm-pack/ZmPack.h"
 
 class MainLoopFixture : public ::testing::Test {
 protected:
@@ -75,6 +77,21 @@ protected:
         player->m_iState = 2;
         for (int i = 0; i < 10 && player->m_dNowTime == 0; ++i) frame();
         ASSERT_NE(player->m_dNowTime, 0) << "the gate never opened";
+    }
+
+    // Media ready with a good library and the script in the package: the scene machine starts
+    // "intro" on the first frame past the gate.
+    void startScript(const std::string& script) {
+        writeLibrary();
+        cacheList();
+        makePlayer();
+        const zmpack::ZmPackResult pack = zmpack::packZm({{"script.xml", {script.begin(), script.end()}}});
+        ASSERT_TRUE(pack.ok()) << pack.error;
+        const Path file = temp.path() / "app" / "test.zm";
+        writeBytes(file, pack.bytes);
+        auto package = std::make_shared<ZmFile>(1);
+        ASSERT_TRUE(package->loadQvn(file.string(), 0));
+        player->load(package);
     }
 
     void frame(int64_t ms = 16) {

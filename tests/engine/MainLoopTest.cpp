@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "MainLoopFixture.h"
+#include "file/ZmImageLayer.h"
 #include "file/ZmUI.h"
 #include "stage/display/Button.h"
 #include "stage/display/TextField.h"
@@ -262,6 +263,33 @@ TEST_F(MainLoopFixture, EveryClockSampleMeasuresFromTheLastOne) {
     EXPECT_EQ(player->m_dFrameTime, 5);
     frame(16);
     EXPECT_EQ(player->m_dFrameTime, 16);
+}
+
+// While a scene plays: the scene machine, then the executor, then the renderer. The executor's
+// image ends in the frame it starts in, while the jump behind it waits for that image until the
+// next frame, and the scene machine takes the jump up one frame later still.
+TEST_F(MainLoopFixture, APlayingSceneRunsTheSceneMachineThenTheExecutorThenTheRenderer) {
+    startScript(R"(<qvscript><scene>
+        <node name="intro"><layer><layer name="a" object="o_a"/></layer>
+          <inst><page id="0"><image name="a"/><goto scene="next"/></page></inst></node>
+        <node name="next"><inst><page id="0"><wait/></page></inst></node>
+      </scene></qvscript>)");
+    for (int i = 0; i < 10 && !player->m_bScenePlay; ++i) frame();
+    ASSERT_TRUE(player->m_bScenePlay) << "the scene never started";
+
+    ASSERT_GT(player->m_pLayer.size(), 10u);
+    const auto image = std::dynamic_pointer_cast<ZmImageLayer>(player->m_pLayer[10]);
+    ASSERT_TRUE(image) << "the executor ran in the frame the scene began";
+    EXPECT_EQ(image->iStartAction, 0) << "the renderer ran after it";
+    EXPECT_DOUBLE_EQ(image->MyImg->alpha(), 1);
+    EXPECT_EQ(player->m_iInst, 1) << "the jump waited for the image";
+    EXPECT_EQ(player->m_strSceneNext, "intro");
+
+    frame();
+    EXPECT_EQ(player->m_strSceneNext, "next");
+    EXPECT_EQ(player->m_strScene, "") << "the scene machine ran before the jump was set";
+    frame();
+    EXPECT_EQ(player->m_strScene, "next");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ const char* kScenes = R"(<qvscript><scene>
  <node name="pqr"><layer><layer name="P" object="p"/><layer name="Q"/><layer name="R"/></layer></node>
  <node name="fold"><layer><layer name="A" object="a"/>
   <layer name="ID_FOLDER"><layer name="n1" object="nested1"/><layer name="n2"/></layer><layer name="B"/></layer></node>
+ <node name="twofold"><layer><layer name="A"/><layer name="ID_FOLDER"><layer name="f1"/><layer name="f2"/></layer>
+  <layer name="ID_FOLDER"><layer name="g1"/><layer name="g2"/></layer><layer name="B"/></layer></node>
  <node name="five"><layer><layer name="L0"/><layer name="L1"/><layer name="L2"/><layer name="L3"/><layer name="L4"/></layer></node>
 </scene></qvscript>)";
 
@@ -41,6 +43,8 @@ TEST_F(ZmUtillLayers, DepthsFollowTheCurrentScenesLayers) {
         {"pqr", "P", 10}, {"pqr", "Q", 11}, {"pqr", "R", 12}, {"pqr", "X", 0}, {"pqr", "", 0},
         {"fold", "A", 10}, {"fold", "ID_FOLDER", 11}, {"fold", "B", 12}, {"fold", "n1", 13}, {"fold", "n2", 14},
         {"fold", "P", 0},
+        // Every nested layer of every folder has a depth of its own below the call base.
+        {"twofold", "B", 13}, {"twofold", "f1", 14}, {"twofold", "g1", 16}, {"twofold", "g2", 17},
         {"five", "L4", 14},
         {"", "L4", 14},     // a pending jump keeps the previous scene's names
         {"pqr", "L4", 0},   // a name of an earlier, longer scene resolves to 0
@@ -61,6 +65,8 @@ TEST_F(ZmUtillLayers, CallDepthsStartAboveTheNamedLayers) {
     EXPECT_EQ(utill.QV_Get_Layer_Max("o1"), 14);
     player->setScene("fold");
     EXPECT_EQ(utill.QV_Get_Layer_Max("o1"), 15);
+    player->setScene("twofold");
+    EXPECT_EQ(utill.QV_Get_Layer_Max("o1"), 18) << "just above the second folder's last nested layer";
 
     player->setScene("pqr");
     put(14, "image", 0, 0, "__Call__14", "o1");
@@ -310,10 +316,18 @@ TEST_F(ZmUtillRenderReset, RemoveTakesPicturesOutAndLoadDropsBackgrounds) {
     }
 }
 
+// Call images stack by their call depth, above every layer of the scene.
 TEST_F(ZmUtillRenderReset, ViewIsOrderedByDepthKeepingUnknownNamesInOrder) {
     EXPECT_EQ(viewNames(), (std::vector<std::string>{"R", "Q", "__Call__14", "P", "X"}));
     utill.QV_Render_Reset(false, false);
-    EXPECT_EQ(viewNames(), (std::vector<std::string>{"__Call__14", "X", "P", "Q", "R"}));
+    EXPECT_EQ(viewNames(), (std::vector<std::string>{"X", "P", "Q", "R", "__Call__14"}));
+
+    auto named = std::make_shared<stage::Container>();
+    named->setName("R");
+    utill.QV_Insert_By_Depth(named, 12);
+    EXPECT_EQ(viewNames(), (std::vector<std::string>{"X", "P", "Q", "R", "R", "__Call__14"}))
+        << "a layer's picture goes below the call images";
+    for (const char* name : {"__Call__", "__Call__x", "__Call__3"}) EXPECT_EQ(utill.QV_Get_View_Depth(name), 0) << name;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct Motion {
 
 // The motion's progress: the move share, then the option's curve and shake.
 Motion motion(const ZmImageLayer& image, int64_t now, const std::string& option) {
-    const int64_t time = image.iActionTime;
+    const int64_t time = std::max<int64_t>(0, image.iActionTime);
     const int64_t move = std::clamp(image.iActionMove, -time, time);
     const double elapsed = static_cast<double>(now - image.iStartTime);
     Motion m;
@@ -90,11 +90,16 @@ std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode& pNod
         return std::isnan(v) ? fallback : v;
     };
 
-    // Layer and slot.
+    // Layer and slot. A name that is no layer of the scene has no slot of its own: only the text
+    // box stands at 0.
     const std::string name = text("name", "");
     const bool call = name.empty();
     const std::string object = call ? text("object", "") : u.QV_Get_Layer(name, "object");
     const int depth = call ? u.QV_Get_Layer_Max(object) : u.QV_Get_Layer_Depth(name);
+    if (depth == 0) {
+        trace("image \"" + name + "\" names no layer of scene \"" + m_strScene + "\"; nothing is shown");
+        return nullptr;
+    }
     const std::string id = call ? "__Call__" + std::to_string(depth) : name;
     const auto slot = static_cast<size_t>(depth);
 
@@ -192,7 +197,8 @@ std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode& pNod
     image->strMode = mode;
     image->iDelayTime = millis(number("delay", 0));
     image->strEx = type;
-    image->iActionTime = millis(number("time", effect == "fade" ? kFadeMs : 0));
+    // A negative time ends at once, as no time does.
+    image->iActionTime = std::max<int64_t>(0, millis(number("time", effect == "fade" ? kFadeMs : 0)));
     image->iActionMove = millis(number("move", 0));
     image->iStartTime = getNowTime();
     image->iStartAction = 1;
@@ -304,7 +310,7 @@ void ZmPlayer::QV_Render_Image(ZmImageLayer& pImage, size_t iDepth) {
     }
     if (pImage.iStartAction != 1) return;
 
-    const double p = pImage.iActionTime == 0
+    const double p = pImage.iActionTime <= 0
                          ? 100
                          : static_cast<double>(now - pImage.iStartTime - pImage.iDelayTime) * 100 /
                                static_cast<double>(pImage.iActionTime);

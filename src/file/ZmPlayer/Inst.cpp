@@ -206,7 +206,7 @@ Step Executor::image(const Instruction& inst) {
     if (active == 0) return Step::Pass;
     auto layer = p_.QV_Inst_XML_Image(inst.node);
     if (!layer) return Step::Pass;
-    scenes::storeLayer(p_, inst.slot, layer);
+    scenes::storeImage(p_, layer);
     if (active == 2 && layer->MyImg) layer->MyImg->setVisible(false);
     return Step::Started;
 }

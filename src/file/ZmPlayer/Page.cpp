@@ -26,12 +26,18 @@ bool onEarlierPage(pugi::xml_node element, double iPage) {
     return std::isnan(id) || id < iPage;
 }
 
-template <class Record>
-void restore(ZmPlayer& player, std::shared_ptr<Record> record, pugi::xml_node element) {
-    if (!record) return;
-    record->iActionTime = 0;
+void restoreBackground(ZmPlayer& player, std::shared_ptr<ZmBackSlot> back, pugi::xml_node element) {
+    if (!back) return;
+    back->iActionTime = 0;
     scenes::storeLayer(player, scenes::layerSlot(*player.m_pUtill, element.attribute("name").value()),
-                       std::move(record));
+                       std::move(back));
+}
+
+void restoreImage(ZmPlayer& player, std::shared_ptr<ZmImageLayer> image) {
+    if (!image) return;
+    image->iActionTime = 0;
+    image->iDelayTime = 0;
+    scenes::storeImage(player, std::move(image));
 }
 
 // "928-1" reads as 9281; a sign in front stays a sign.
@@ -79,9 +85,9 @@ void ZmPlayer::QV_Set_Inst(double iPage) {
     m_iInst = 0;
 
     const pugi::xml_node background = scenes::backgroundToRestore(m_pList_Background, iPage);
-    if (background) restore(*this, QV_Inst_XML_Back(ZmInstNode::of(background)), background);
+    if (background) restoreBackground(*this, QV_Inst_XML_Back(ZmInstNode::of(background)), background);
     for (auto image : scenes::imagesToRestore(m_pList_Image, iPage))
-        restore(*this, QV_Inst_XML_Image(ZmInstNode::of(image)), image);
+        restoreImage(*this, QV_Inst_XML_Image(ZmInstNode::of(image)));
 
     const pugi::xml_node page = scenes::page(scenes::scene(qvscript, m_strScene), iPage);
     m_iPage = iPage;

@@ -12,6 +12,7 @@
 
 #include "file/SaveFile.h"
 #include "file/SaveFile/NumberList.h"
+#include "file/ZmImageLayer.h"
 #include "file/ZmNumber.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUI.h"
@@ -53,7 +54,7 @@ inline double pageCount(pugi::xml_node scene) {
     return count;
 }
 
-// Unnamed instructions share slot 8. A name that is no layer of the scene goes there too, so that
+// Unnamed instructions other than images share slot 8. A name that is no layer of the scene goes there too, so that
 // nothing but the text box ever stands at slot 0.
 inline size_t layerSlot(ZmUtill& utill, const std::string& name) {
     if (name.empty()) return kSoundSlot;
@@ -64,6 +65,12 @@ inline size_t layerSlot(ZmUtill& utill, const std::string& name) {
 inline void storeLayer(ZmPlayer& player, size_t slot, std::shared_ptr<ZmLayer> record) {
     if (player.m_pLayer.size() <= slot) player.m_pLayer.resize(slot + 1);
     player.m_pLayer[slot] = std::move(record);
+}
+
+// At the slot the image builder chose: its layer's depth, or its own call slot when it has no name.
+inline void storeImage(ZmPlayer& player, std::shared_ptr<ZmImageLayer> image) {
+    const auto slot = static_cast<size_t>(image->iDepth);
+    storeLayer(player, slot, std::move(image));
 }
 
 // The tip, ending and episode unlocks tied to the current scene and 1-based page; page entry also

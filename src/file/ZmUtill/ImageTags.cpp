@@ -73,6 +73,6 @@ std::shared_ptr<ZmImageLayer> ZmUtill::QV_Render_Again(const std::string& strID)
     for (double p = current + 1; !inst && p <= kLastPage; ++p) inst = lastImageNamed(page(p), strID);
     if (!inst) return nullptr;
     auto image = m_pParent->QV_Inst_XML_Image(ZmInstNode::of(inst));
-    if (image) scenes::storeLayer(*m_pParent, static_cast<size_t>(QV_Get_Layer_Depth(strID)), image);
+    if (image) scenes::storeImage(*m_pParent, image);
     return image;
 }

@@ -1,27 +1,37 @@
 #include "file/ZmUtill.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "file/ZmNumber.h"
 #include "file/ZmPlayer.h"
 
 namespace {
 
 constexpr int kFirstNamedDepth = 10;
 constexpr const char* kFolder = "ID_FOLDER";
+constexpr const char* kCallPrefix = "__Call__";
 
 bool isFolder(pugi::xml_node layer) { return std::string_view(layer.attribute("name").value()) == kFolder; }
 
-// One above the count of top-level layers, a folder counting as its nested layers.
+int nestedCount(const std::vector<pugi::xml_node>& top) {
+    int count = 0;
+    for (auto layer : top)
+        if (isFolder(layer))
+            for ([[maybe_unused]] auto nested : layer.children("layer")) ++count;
+    return count;
+}
+
+// One above the count of top-level layers, a folder counting as its nested layers. The nested
+// layers follow the top-level ones in the depth table; with more than one folder they would reach
+// that base, which then stays just above the last of them.
 int callBaseOf(const std::vector<pugi::xml_node>& top) {
-    int depth = kFirstNamedDepth;
-    for (auto layer : top) {
-        if (!isFolder(layer)) {
-            ++depth;
-            continue;
-        }
-        for ([[maybe_unused]] auto nested : layer.children("layer")) ++depth;
-    }
-    return depth + 1;
+    const int nested = nestedCount(top);
+    int folders = 0;
+    for (auto layer : top) folders += isFolder(layer) ? 1 : 0;
+    const int counted = static_cast<int>(top.size()) - folders + nested + 1;
+    const int named = static_cast<int>(top.size()) + nested;
+    return kFirstNamedDepth + std::max(counted, named);
 }
 
 }  // namespace
@@ -36,12 +46,10 @@ void ZmUtill::QV_Reset_Layer_Depth() {
     m_pLayer_Depth.assign(kFirstNamedDepth, "");
     const auto top = topLayers();
     for (auto layer : top) m_pLayer_Depth.emplace_back(layer.attribute("name").value());
-    // Layers nested in the folder follow the top-level ones, below the call base.
-    const auto base = static_cast<size_t>(callBaseOf(top));
+    // Layers nested in the folders follow the top-level ones, below the call base.
     for (auto layer : top) {
         if (!isFolder(layer)) continue;
-        for (auto nested : layer.children("layer"))
-            if (m_pLayer_Depth.size() < base) m_pLayer_Depth.emplace_back(nested.attribute("name").value());
+        for (auto nested : layer.children("layer")) m_pLayer_Depth.emplace_back(nested.attribute("name").value());
     }
 }
 
@@ -53,6 +61,14 @@ int ZmUtill::QV_Get_Layer_Depth(const std::string& strName) {
 }
 
 int ZmUtill::callBase() const { return callBaseOf(topLayers()); }
+
+int ZmUtill::QV_Get_View_Depth(const std::string& strName) {
+    if (strName.starts_with(kCallPrefix)) {
+        const double depth = zmReadNumber(strName.substr(std::string_view(kCallPrefix).size()));
+        if (const auto slot = zmToInt(depth, kFirstNamedDepth, INT32_MAX)) return static_cast<int>(*slot);
+    }
+    return QV_Get_Layer_Depth(strName);
+}
 
 int ZmUtill::QV_Get_Layer_Max(const std::string& strObject) {
     for (auto depth = static_cast<size_t>(callBase());; ++depth)

@@ -101,7 +101,7 @@ void ZmUtill::QV_Insert_By_Depth(const std::shared_ptr<stage::Node>& pImg, int i
     if (pImg->parent() == m_pView.get()) m_pView->removeChild(pImg.get());
     int index = m_pView->numChildren();
     for (int i = 0; i < m_pView->numChildren(); ++i)
-        if (QV_Get_Layer_Depth(m_pView->childAt(i)->name()) >= iDepth) {
+        if (QV_Get_View_Depth(m_pView->childAt(i)->name()) >= iDepth) {
             index = i;
             break;
         }

@@ -73,9 +73,10 @@ void ZmUtill::QV_Render_Reset(bool bRemove, bool bLoad) {
     m_pParent->m_dInstTimer = 0;
 
     if (!m_pView || m_pView->numChildren() < 2) return;
-    // Stable: names outside the depth table (depth 0) keep their order at the bottom.
+    // Stable: names outside the depth table (depth 0) keep their order at the bottom; call images
+    // stay above the layers.
     std::vector<std::pair<int, stage::Node*>> order;
-    for (const auto& child : m_pView->children()) order.emplace_back(QV_Get_Layer_Depth(child->name()), child.get());
+    for (const auto& child : m_pView->children()) order.emplace_back(QV_Get_View_Depth(child->name()), child.get());
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < order.size(); ++i) m_pView->setChildIndex(order[i].second, static_cast<int>(i));
 }
