@@ -35,7 +35,8 @@ public:
         double iPage = 0;
     };
 
-    // str: the save folder, ending in "/". Reads every file that exists; writes nothing.
+    // str: the save folder, ending in "/". Reads every file that exists and writes nothing; only the
+    // temporary files of a write that was cut off (power loss, a kill) are deleted.
     SaveFile(std::string str, ZmPlayer* pParent, UnlockTables tables = UnlockTables::builtIn());
 
     // Set by the player once its menu object and runtime library exist. Until then no page is

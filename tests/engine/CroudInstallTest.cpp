@@ -117,9 +117,13 @@ TEST_F(CroudInstall, FilesAlreadyPresentAreNotFetchedAndProgressCountsListPositi
 TEST_F(CroudInstall, ValidCachedListIsCheckedWithoutAskingTheNetwork) {
     const Bytes music = mp3(1000);
     writeFile(mediaFolder() / "bgm01.kqm", music);
+    writeFile(mediaFolder() / ".bgm01.kqm.tmp9213", mp3(600));  // a download cut off by an earlier run
     cacheList(listXml({{"bgm01.kqm", sizeOf(music)}}));
+    writeText(oldFolder() / ".resource.xml.tmp55", "<resource");
     network_->up = false;
     makeCroud();
+    EXPECT_EQ(namesIn(mediaFolder()), std::vector<std::string>{"bgm01.kqm"});
+    EXPECT_EQ(namesIn(oldFolder()), std::vector<std::string>{"resource.xml"});
 
     EXPECT_FALSE(croud->update());
     EXPECT_EQ(text(), kPreparing);

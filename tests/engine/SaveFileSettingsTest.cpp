@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,15 @@ TEST_F(SaveFileTest, NumbersAreWrittenInTheirShortestTextAndReadBackExactly) {
         EXPECT_EQ(written, "1|1|0|1|" + text + "|0.5|1|1|1|1|0|0|0|0|0|0|0|0|0");
         EXPECT_EQ(open()->getIniData(4), value) << text;
     }
+    const double infinity = std::numeric_limits<double>::infinity();
+    open()->setIniData(4, infinity);
     open()->setIniData(5, std::nan(""));
-    EXPECT_EQ(textOf("zelmor.ini"), "1|1|0|1|1e+21|NaN|1|1|1|1|0|0|0|0|0|0|0|0|0");
-    EXPECT_EQ(open()->getIniData(5), 0.5);  // not a number: the default
+    open()->setIniData(6, -infinity);
+    EXPECT_EQ(textOf("zelmor.ini"), "1|1|0|1|Infinity|NaN|-Infinity|1|1|1|0|0|0|0|0|0|0|0|0");
+    const auto reread = open();
+    EXPECT_EQ(reread->getIniData(4), infinity);
+    EXPECT_TRUE(std::isnan(reread->getIniData(5))) << "the store's own NaN, not the default";
+    EXPECT_EQ(reread->getIniData(6), -infinity);
 }
 
 TEST_F(SaveFileTest, DamagedSettingsFileKeepsTheDefaultsOfWhatItLacks) {

@@ -150,6 +150,15 @@ TEST_F(SaveFileTest, FailedWriteLeavesTheOldFileWholeAndTheValueInMemory) {
     EXPECT_EQ(textOf("zelmor.lst"), "a record longer than the limit");
 }
 
+TEST_F(SaveFileTest, TemporariesOfAnInterruptedWriteAreRemovedAtStartAndTheFilesStand) {
+    put("zelmor.sav", "t-*%-d-*%-s");
+    put(".zelmor.sav.tmp4821", "t-*%-d-*%");
+    put(".zelmor.lst.tmp77", "");
+    const auto save = open();
+    EXPECT_EQ(stage::files::listFolder(savePath()), std::vector<std::string>{"zelmor.sav"});
+    EXPECT_EQ(save->getTitle(1), "t");
+}
+
 TEST_F(SaveFileTest, SaveFolderThatIsAFileFailsQuietly) {
     const std::string blocker = (temp_.path() / "blocker").string();
     const auto* bytes = reinterpret_cast<const uint8_t*>("x");

@@ -211,7 +211,7 @@ TEST_F(SaveFileTest, DamagedCounterFileKeepsDefaultsWhereItCannotBeRead) {
     EXPECT_EQ(save->getEpNumber(3), 0);
     EXPECT_EQ(save->getEpNumber(4), 2.5);
     EXPECT_EQ(save->getEpNumber(5), 16);
-    EXPECT_EQ(save->getEpNumber(6), 0);
+    EXPECT_TRUE(std::isnan(save->getEpNumber(6))) << "the store's own \"NaN\" reads back as itself";
     EXPECT_EQ(save->getEpNumber(7), 0);
     EXPECT_EQ(save->searchEp("02", "3"), 2);
 

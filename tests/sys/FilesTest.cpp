@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -149,4 +151,22 @@ TEST(Files, ListFolderIsSortedAndEmptyForAMissingFolder) {
     fs::create_directory(temp / "sub");
     EXPECT_EQ(files::listFolder(temp.path()), (std::vector<std::string>{"a.kqm", "b.mp3", "c", "sub"}));
     EXPECT_TRUE(files::listFolder(temp / "missing").empty());
+}
+
+TEST(Files, StrayTemporariesOfInterruptedWritesAreRemovedAndNothingElse) {
+    TempFolder temp;
+    const std::vector<std::string> stray = {".zelmor.sav.tmp123", ".1.kqm.tmp7", "..sheep.kqi.tmp4.tmp99"};
+    const std::vector<std::string> kept = {"zelmor.sav", "a.tmp123", ".tmp5", ".a.tmp", ".a.tmp12x", ".hidden"};
+    for (const auto& name : stray) ASSERT_TRUE(files::writeWhole(temp / name, bytesOf("part")));
+    for (const auto& name : kept) ASSERT_TRUE(files::writeWhole(temp / name, bytesOf("keep")));
+    fs::create_directory(temp / ".folder.tmp5");
+    ASSERT_TRUE(files::writeWhole(temp / "sub" / ".x.tmp1", bytesOf("part")));
+
+    EXPECT_EQ(files::removeStrayTemporaries(temp.path()), 3);
+    std::vector<std::string> left = kept;
+    left.insert(left.end(), {".folder.tmp5", "sub"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(files::listFolder(temp.path()), left);
+    EXPECT_TRUE(files::exists(temp / "sub" / ".x.tmp1")) << "only the folder itself is cleaned";
+    EXPECT_EQ(files::removeStrayTemporaries(temp / "missing"), 0);
 }

@@ -66,6 +66,9 @@ Croud::Croud(std::string strMarket, int iXMLVersion, std::string strVersion, std
     }
     connectButtons();
     disarm();
+    // A download or list copy cut off by the end of an earlier run.
+    stage::files::removeStrayTemporaries(m_strSD);
+    stage::files::removeStrayTemporaries(m_strPath);
 
     const auto cachedSize = stage::files::size(oldFile(kCachedList));
     const auto cached = cachedSize && *cachedSize <= kMaxListBytes ? stage::files::readWhole(oldFile(kCachedList))

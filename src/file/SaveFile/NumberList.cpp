@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "file/ZmNumber.h"
 
@@ -17,6 +18,10 @@ std::string numberText(double value) {
 }
 
 std::optional<double> readNumber(std::string_view text) {
+    // The store's own texts for the values no decimal spells.
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
     const double value = zmReadNumber(text);
     if (std::isnan(value)) return std::nullopt;
     return value;

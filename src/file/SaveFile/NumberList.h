@@ -10,7 +10,8 @@ namespace savefile {
 
 // Shortest text that reads back as the same value: "0", "3", "0.25"; "NaN" for not-a-number.
 std::string numberText(double value);
-// The script's number rule (zmReadNumber); nothing for text that is not a number.
+// What numberText wrote, "NaN" and "Infinity" included; otherwise the script's number rule
+// (zmReadNumber), and nothing for text that is not a number.
 std::optional<double> readNumber(std::string_view text);
 // Pieces between the separators; empty text has none.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);

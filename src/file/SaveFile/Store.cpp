@@ -102,6 +102,7 @@ SaveFile::SaveFile(std::string str, ZmPlayer* pParent, UnlockTables tables) : m_
     m_pFileSkip = folder / "zelmor.skp";
     m_pFileIni = folder / "zelmor.ini";
 
+    stage::files::removeStrayTemporaries(folder);
     readSlots();
     readLastplay();
     readPieces(readText(m_pFileEnd), m_pEnd, 1);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string_view>
 
 namespace stage::files {
 
@@ -62,10 +63,20 @@ bool copyContents(int from, int to) {
     }
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+// "." + the target's name + ".tmp" + digits.
 fs::path temporaryBeside(const fs::path& target) {
     static std::mt19937_64 names{std::random_device{}()};
-    return target.parent_path() /
-           ("." + target.filename().string() + ".tmp" + std::to_string(names() % 1'000'000'000));
+    return target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) +
+                                   std::to_string(names() % 1'000'000'000));
+}
+
+bool isTemporaryName(std::string_view name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (!name.starts_with('.') || mark == std::string_view::npos || mark < 2) return false;
+    const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool ensureParent(const fs::path& path) {
@@ -194,6 +205,16 @@ std::vector<std::string> listFolder(const fs::path& folder) {
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int removeStrayTemporaries(const fs::path& folder) {
+    int removed = 0;
+    for (const std::string& name : listFolder(folder)) {
+        if (!isTemporaryName(name)) continue;
+        std::error_code error;
+        if (fs::is_regular_file(folder / name, error) && fs::remove(folder / name, error)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace stage::files

@@ -32,5 +32,8 @@ bool remove(const std::filesystem::path& path);
 std::optional<uint64_t> freeSpace(const std::filesystem::path& folder);
 // Names of the folder's entries, sorted; empty when it cannot be read.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
+// Deletes the temporary files that interrupted writes left in the folder (not its subfolders);
+// answers how many went. Only for start-up, before anything writes there.
+int removeStrayTemporaries(const std::filesystem::path& folder);
 
 }  // namespace stage::files
