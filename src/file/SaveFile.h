@@ -48,7 +48,8 @@ public:
     std::string getTitle(int64_t id) const;
     std::string getData(int64_t id) const;
     std::string getTime(int64_t id) const;
-    void setNode(int64_t id, const std::string& strTitle, const std::string& strData, const std::string& strTime);
+    // False when the file could not be written: the slot keeps its old texts, in memory as on disk.
+    bool setNode(int64_t id, const std::string& strTitle, const std::string& strData, const std::string& strTime);
     void setLastplay(const std::string& strData);
     std::string getLastplay() const;
 
@@ -141,7 +142,7 @@ private:
     void readSlots();
     void readLastplay();
     void readSettings();
-    void writeSlots();
+    bool writeSlots();
     void writeValues(const std::filesystem::path& file, const Values& values, int64_t first, int64_t last);
     void setCounter(Values& values, int64_t count, const std::filesystem::path& file, int64_t id, bool bClear);
     void setFlag(Values& values, int64_t count, const std::filesystem::path& file, int64_t id, bool bClear);

@@ -129,19 +129,20 @@ TEST_F(SaveFileTest, LastplayIsWrittenOnlyWhenItsTextChanges) {
     EXPECT_FALSE(exists("zelmor.lst"));
 }
 
-TEST_F(SaveFileTest, FailedWriteLeavesTheOldFileWholeAndTheValueInMemory) {
+// A slot that could not be written keeps its old texts, so no panel shows a save that is not there.
+TEST_F(SaveFileTest, FailedWriteLeavesTheOldFileWholeTheOldSlotAndTheNewLastPlayInMemory) {
     const auto save = open();
     save->setNode(1, "kept", "d", "t");
     const std::string before = textOf("zelmor.sav");
     save->setLastplay("old");
     {
         FileSizeLimit limit(16);
-        save->setNode(2, "lost", "a long save-data string", "2025/1/1 0:00");
+        EXPECT_FALSE(save->setNode(2, "lost", "a long save-data string", "2025/1/1 0:00"));
         save->setLastplay("a record longer than the limit");
     }
     EXPECT_EQ(textOf("zelmor.sav"), before);
     EXPECT_EQ(textOf("zelmor.lst"), "old");
-    EXPECT_EQ(save->getTitle(2), "lost");
+    EXPECT_EQ(save->getTitle(2), "");
     EXPECT_EQ(save->getLastplay(), "a record longer than the limit");
     EXPECT_EQ(stage::files::listFolder(savePath()), (std::vector<std::string>{"zelmor.lst", "zelmor.sav"}));
 

@@ -149,7 +149,7 @@ void SaveFile::writeValues(const fs::path& file, const Values& values, int64_t f
     write(file, text);
 }
 
-void SaveFile::writeSlots() {
+bool SaveFile::writeSlots() {
     std::string text;
     for (int64_t id = 1; id <= kSlots; ++id) {
         if (id != 1) text += kSlotJoin;
@@ -159,19 +159,24 @@ void SaveFile::writeSlots() {
         text += kFieldJoin;
         text += valueOf(m_pTime, id);
     }
-    write(m_pFile, text);
+    return write(m_pFile, text);
 }
 
 std::string SaveFile::getTitle(int64_t id) const { return valueOf(m_pTitle, id); }
 std::string SaveFile::getData(int64_t id) const { return valueOf(m_pData, id); }
 std::string SaveFile::getTime(int64_t id) const { return valueOf(m_pTime, id); }
 
-void SaveFile::setNode(int64_t id, const std::string& strTitle, const std::string& strData,
+bool SaveFile::setNode(int64_t id, const std::string& strTitle, const std::string& strData,
                        const std::string& strTime) {
+    const std::string oldTitle = getTitle(id), oldData = getData(id), oldTime = getTime(id);
     m_pTitle[id] = storable(strTitle, true);
     m_pData[id] = storable(strData, true);
     m_pTime[id] = storable(strTime, false);
-    writeSlots();
+    if (writeSlots()) return true;
+    m_pTitle[id] = oldTitle;
+    m_pData[id] = oldData;
+    m_pTime[id] = oldTime;
+    return false;
 }
 
 void SaveFile::setLastplay(const std::string& strData) {
