@@ -9,9 +9,17 @@
 //   Extras.cpp       the extras hub's set-up
 //   Touch.cpp        gestures; Keys.cpp the Back and Menu keys and the dialog's No button
 //   Notices.cpp      notice strings and the notice banner
+//   Dialog.cpp       the confirmation dialog; ChapterLabels.cpp the titles it gives slots and stories
+//   Slots.cpp        the save and load panels
 
 #include <array>
 #include <cstdint>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,15 +47,15 @@ public:
     // The page mode the executor reports (1 a text starts, 2 a delay waits for a tap); kept only.
     void setMode(int iMode) { m_iMode = iMode; }
 
-    // Per-frame steps, in this order in the main loop.
-    void update() {}
+    // Per-frame steps, in this order in the main loop. update decodes one waiting slot thumbnail.
+    void update() { loadNextThumbnail(); }
     void titleAction();
     void QV_Notice_Update();
 
     ZmPlayer* m_pParent;
     std::shared_ptr<stage::Clip> m_pMenu;
     std::shared_ptr<stage::Clip> m_pExit;
-    int m_iExitMode = 0;
+    int m_pExitMode = 0;
     ZmMenuEffect m_pMenuEffect;
     std::shared_ptr<ZmUtill> m_pUtill;
     std::shared_ptr<SaveFile> m_pSav;
@@ -136,6 +144,64 @@ public:
     void onClick(std::string_view strPath, stage::PointerHandler handler);
     void onClick(std::string_view strPath, void (ZmUI::*handler)());
 
+    // Confirmation dialog
+    // Sources: ZmUI/Dialog.cpp (the modes' texts and Yes), ZmUI/ChapterLabels.cpp (the titles of
+    // save slots and extra stories).
+    static constexpr int kExitQuit = 1, kExitTitle = 2, kExitSave = 3, kExitLoad = 4, kExitContinue = 5,
+                         kExitEnding = 6, kExitEpisode = 7, kExitLow = 8, kExitExtraStory = 10,
+                         kExitRecordingBan = 11;
+    // Story 14 of the stories gallery is the game's final story, a scene of its own.
+    static constexpr int kFinalStory = 14;
+    static constexpr const char* kFinalStoryScene = "EXTRA 14";
+    void onExitYesBtn();
+    void onMenuTitleBtn();
+    // The label of a scene's chapter row; the scene name itself when it has none.
+    std::string chapterLabel(const std::string& strScene);
+    std::string extraStoryTitle(int64_t iStory);
+    // Year/month/day hour:minute, no leading zeros.
+    static std::string dateText(const std::tm& when);
+    std::function<std::tm()> m_fnLocalTime;  // the local clock when empty
+    std::optional<std::map<std::string, std::string>> m_pChapterLabels;  // read on first use
+    std::optional<std::vector<std::string>> m_pExtraStories;
+
+    // Save and load panels
+    // Sources: ZmUI/Slots.cpp.
+    void onMenuSaveBtn();
+    void onMenuLoadBtn();
+    // strButton: "MyPre" or "MyNext" of the panel shown.
+    void onMenuPageBtn(const std::string& strButton);
+    // strButton: "MyNode1" ... "MyNode6".
+    void onMenuSNBtn(const std::string& strButton);
+    void onMenuLNBtn(const std::string& strButton);
+    void setMenuSaveSlot(int64_t slot);
+    void setMenuLoadSlot(int64_t slot);
+    // Page 1 with only the forward arrow, its six slots filled.
+    void showFirstSlotPage(const std::string& strPanel);
+    // A title that is neither "" nor "undefined".
+    bool isSlotUsed(int64_t iSlot) const;
+    // Decodes the oldest thumbnail still wanted and shows it in its cell.
+    void loadNextThumbnail();
+    struct ThumbRequest {
+        std::string strPanel;
+        int iCell;
+        int64_t iSlot;
+        uint64_t iGeneration;
+    };
+    std::deque<ThumbRequest> m_pThumbQueue;
+    std::map<std::string, std::array<uint64_t, 6>> m_pSlotGeneration;  // by panel, per cell: fills so far
+
 private:
     void wireSystemMenu();
+    void wireSlots();
+    void fillSlot(const std::string& strPanel, int64_t iSlot);
+    void fillSlotPage(const std::string& strPanel);
+    void quit();
+    void saveSlot(int64_t id);
+    // False, with a trace line, when the string names no scene of the script: nothing is loaded.
+    bool loadPlay(const std::string& strData);
+    void replay(const std::string& strScene, double iPage);
+    void replayRecord(const std::string& strRecord);
+    void jumpTo(const std::string& strScene, double iPage);
+    void stopEffects();
+    std::tm localTime() const;
 };

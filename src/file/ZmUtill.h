@@ -197,6 +197,8 @@ public:
     // Sets every variable the string names and the script declares, by its stored type and without
     // the tip search; every other record's first value goes into result under its key.
     void QV_Get_Loaddata(std::map<std::string, std::string>& result, const std::string& strData);
+    // The records QV_Get_Loaddata would hand back, without touching a variable.
+    static std::map<std::string, std::string> QV_Get_Saveplace(const std::string& strData);
     void QV_Func_Set(const std::string& strName);
     void QV_If_Set(const std::string& strName);
     void QV_ProcTag(const std::string& strTags);

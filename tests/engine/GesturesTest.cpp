@@ -189,12 +189,12 @@ TEST_F(Gestures, BackAsksToQuitInEveryStateAndNoHidesTheDialog) {
         setMenuOpen(true);
         player->m_pUI->setExitMode(0);
         player->_onKeyBack();
-        EXPECT_EQ(ui().m_iExitMode, 1) << scene;
+        EXPECT_EQ(ui().m_pExitMode, 1) << scene;
     }
     ui().m_pExit->setVisible(true);
     ui().onExitNoBtn();
     EXPECT_FALSE(ui().m_pExit->visible());
-    EXPECT_EQ(ui().m_iExitMode, 1);
+    EXPECT_EQ(ui().m_pExitMode, 1);
 }
 
 }  // namespace

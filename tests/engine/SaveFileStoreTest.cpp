@@ -165,11 +165,11 @@ TEST_F(SaveFileTest, SaveFolderThatIsAFileFailsQuietly) {
     const auto* bytes = reinterpret_cast<const uint8_t*>("x");
     ASSERT_TRUE(stage::files::writeWhole(blocker, std::span(bytes, 1)));
     SaveFile save(blocker + "/", nullptr);
-    save.setNode(1, "t", "d", "s");
+    EXPECT_FALSE(save.setNode(1, "t", "d", "s"));
     save.setLastplay("r");
     save.setEndData(1, true);
     save.setIniData(4, 0.5);
-    EXPECT_EQ(save.getTitle(1), "t");
+    EXPECT_EQ(save.getTitle(1), "");
     EXPECT_EQ(save.getLastplay(), "r");
     EXPECT_EQ(save.getEndNumber(1), 1);
     EXPECT_EQ(save.getIniData(4), 0.5);

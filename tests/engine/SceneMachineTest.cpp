@@ -155,7 +155,7 @@ TEST_F(SceneMachine, TheStartSceneOpensTheExtraArchiveOffersToContinueOnceAndPla
     draw = 0.7;
     jump("시작장면", 0);
     ASSERT_TRUE(p.m_pVoiceExtra);
-    EXPECT_EQ(p.m_pUI->m_iExitMode, 5);
+    EXPECT_EQ(p.m_pUI->m_pExitMode, 5);
     EXPECT_EQ(p.m_pTitleVoice.strFile, "y_ex_16.mp3");
     ASSERT_TRUE(p.m_pTitleVoice.MyCh);
     EXPECT_TRUE(p.m_pTitleVoice.MyCh->playing());
@@ -164,7 +164,7 @@ TEST_F(SceneMachine, TheStartSceneOpensTheExtraArchiveOffersToContinueOnceAndPla
     jump("s3", 0);
     draw = 0.2;
     jump("시작장면", 0);
-    EXPECT_EQ(p.m_pUI->m_iExitMode, 0) << "offered once a run";
+    EXPECT_EQ(p.m_pUI->m_pExitMode, 0) << "offered once a run";
     EXPECT_EQ(p.m_pTitleVoice.strFile, "g_ex_17.mp3");
 }
 
@@ -176,7 +176,7 @@ TEST_F(SceneMachine, WithoutTheExtraArchiveTheStartSceneIsSilentAndOffersEachTim
         jump("s3", 0);
         jump("시작장면", 0);
         EXPECT_FALSE(p.m_pVoiceExtra);
-        EXPECT_EQ(p.m_pUI->m_iExitMode, 5);
+        EXPECT_EQ(p.m_pUI->m_pExitMode, 5);
         EXPECT_FALSE(p.m_pTitleVoice.MyCh);
     }
 }
@@ -208,10 +208,10 @@ TEST_F(SceneMachine, IntroPlaysOneOfFifteenTitleCallsByTheDraw) {
 TEST_F(SceneMachine, TheRecordingBanSceneWarnsOnEntryAtItsFirstPageOnly) {
     ZmPlayer& p = startWith(kScenes);
     jump("04_01", 1);
-    EXPECT_EQ(p.m_pUI->m_iExitMode, 0);
+    EXPECT_EQ(p.m_pUI->m_pExitMode, 0);
     jump("s3", 0);
     jump("04_01", 0);
-    EXPECT_EQ(p.m_pUI->m_iExitMode, 11);
+    EXPECT_EQ(p.m_pUI->m_pExitMode, 11);
 }
 
 TEST_F(SceneMachine, ReadPageMarksFollowTheSceneBeingPlayed) {

@@ -6,6 +6,7 @@
 
 #include "file/SaveFile.h"
 #include "file/SaveFile/NumberList.h"
+#include "file/ZmPlayer.h"
 #include "stage/sys/Files.h"
 
 namespace fs = std::filesystem;
@@ -135,7 +136,9 @@ void SaveFile::readLastplay() {
 bool SaveFile::write(const fs::path& file, const std::string& text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     if (stage::files::writeWhole(file, std::span(bytes, text.size()))) return true;
-    std::cerr << "save: could not write " << file.string() << '\n';
+    const std::string line = "save: could not write " + file.string();
+    if (m_pParent) m_pParent->trace(line);
+    else std::cerr << line << '\n';
     return false;
 }
 

@@ -28,7 +28,7 @@ stage::Picture ZmPlayer::captureScene() {
     // Each layer as it stands on the stage; the player sits at the stage origin.
     const stage::Matrix toThumb = stage::Matrix::scaling(kScale, kScale) * matrixTo(nullptr);
     for (stage::Node* layer : layers) {
-        if (!layer) continue;
+        if (!layer || !layer->visible()) continue;
         const stage::Picture drawn = m_pRenderer->renderToPicture(*layer, toThumb, kThumbWidth, kThumbHeight, 0);
         thumb->copyPixels(drawn, drawn.rect(), {0, 0}, true);
     }

@@ -96,6 +96,7 @@ void ZmPlayer::update() {
             QV_Render_XML();
         }
     }
+    m_pUI->update();
     m_pUI->titleAction();
     m_pParticle->update(m_dFrameTime);
     m_pUI->QV_Notice_Update();

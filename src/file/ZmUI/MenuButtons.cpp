@@ -16,17 +16,6 @@ void ZmUI::onMenuBackBtn() {
     startEffect("CloseAll", shownPanel());
 }
 
-namespace {
-
-// The load panel as the title screen opens it: first page, only the forward arrow.
-void showFirstLoadPage(stage::Clip& panel) {
-    if (auto* page = panel.childAs<stage::Clip>("MyPage")) page->gotoAndStop(1);
-    if (stage::Node* back = panel.child("MyPre")) back->setVisible(false);
-    if (stage::Node* next = panel.child("MyNext")) next->setVisible(true);
-}
-
-}  // namespace
-
 bool ZmUI::onButtonClick(const ZmImageLayer& pObj, const std::string& strID) {
     if (strID == "버튼(1)") {
         m_pParent->m_pUtill->QV_Reset_Var();
@@ -34,7 +23,7 @@ bool ZmUI::onButtonClick(const ZmImageLayer& pObj, const std::string& strID) {
     }
     if (strID == "버튼(2)") {
         if (!openPanelWithMenu("MyLoad")) return true;
-        showFirstLoadPage(*menuChild("MyLoad"));
+        showFirstSlotPage("MyLoad");
         if (!pObj.strExClickSound.empty()) {
             ZmSoundSlot& ui = *m_pParent->m_pFXUI;
             m_pParent->m_pUtill->QV_Attach_FXUI(ui, pObj.strExClickSound);

@@ -29,9 +29,10 @@ void ZmUI::setExit(std::shared_ptr<stage::Clip> pExit) {
     if (stage::Node* no = m_pExit->find("MyNo")) {
         no->setHandler(stage::PointerKind::Click, [this](const stage::PointerEvent&) { onExitNoBtn(); });
     }
+    if (stage::Node* yes = m_pExit->find("MyYes")) {
+        yes->setHandler(stage::PointerKind::Click, [this](const stage::PointerEvent&) { onExitYesBtn(); });
+    }
 }
-
-void ZmUI::setExitMode(int iMode) { m_iExitMode = iMode; }
 
 // The options keep their start-up values until the options panel reads the settings table here.
 void ZmUI::setMyData() {
@@ -42,6 +43,8 @@ void ZmUI::setMyData() {
 void ZmUI::wireSystemMenu() {
     onClick("MyMainBase.MyMainBtn", &ZmUI::onMenuMainBtn);
     onClick("MySystem.MyBackBtn", &ZmUI::onMenuBackBtn);
+    onClick("MySystem.MyTitleBtn", &ZmUI::onMenuTitleBtn);
+    wireSlots();
 }
 
 void ZmUI::onClick(std::string_view strPath, stage::PointerHandler handler) {

@@ -85,14 +85,35 @@ std::string ZmUtill::QV_Get_Savedata() {
     return data;
 }
 
+namespace {
+
+// Every record but the variables and the ignored ones: its first value under its key.
+void readPlace(std::map<std::string, std::string>& result, std::string_view key,
+               const std::vector<std::string_view>& fields) {
+    if (fields.size() > 1) result[std::string(key)] = std::string(fields[1]);
+    else result.erase(std::string(key));
+}
+
+bool ignored(std::string_view key) { return key == "layer" || key == "call" || key == "reserve"; }
+
+}  // namespace
+
+std::map<std::string, std::string> ZmUtill::QV_Get_Saveplace(const std::string& strData) {
+    std::map<std::string, std::string> result;
+    for (const std::string_view record : splitAll(strData, kRecord)) {
+        const std::vector<std::string_view> fields = splitAll(record, kField);
+        if (fields.front() != "var" && !ignored(fields.front())) readPlace(result, fields.front(), fields);
+    }
+    return result;
+}
+
 void ZmUtill::QV_Get_Loaddata(std::map<std::string, std::string>& result, const std::string& strData) {
     for (const std::string_view record : splitAll(strData, kRecord)) {
         const std::vector<std::string_view> fields = splitAll(record, kField);
         const std::string_view key = fields.front();
-        if (key == "layer" || key == "call" || key == "reserve") continue;
+        if (ignored(key)) continue;
         if (key != "var") {
-            if (fields.size() > 1) result[std::string(key)] = std::string(fields[1]);
-            else result.erase(std::string(key));
+            readPlace(result, key, fields);
             continue;
         }
         // An incomplete last triple names no value to restore.
