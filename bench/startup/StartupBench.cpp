@@ -25,6 +25,7 @@
 #include <pugixml.hpp>
 
 #include "ZelmorPlayer.h"
+#include "../BenchTimes.h"
 #include "file/ZmPlayer.h"
 #include "stage/app/App.h"
 #include "stage/clips/ClipLibrary.h"
@@ -36,23 +37,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelmor-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
+using bench::Clock;
+using bench::msSince;
+using bench::TempFolder;
 
 // Milliseconds from the kernel's start of this process to now (10 ms resolution: clock ticks).
 double processAgeMs() {
