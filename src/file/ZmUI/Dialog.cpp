@@ -100,9 +100,7 @@ void ZmUI::onExitYesBtn() {
         return;
     case kExitTitle:
         player.m_pSav->setSkipPage();
-        player.m_strSceneNext = kStartScene;
-        player.m_strScene = "";
-        player.m_iPageNext = 1;
+        jumpTo(kStartScene, 1);  // its second page
         player.m_pUtill->QV_Reset_Var();
         if (stage::Clip* panel = shownPanel()) startEffect("CloseAll", panel);
         else startEffect("CloseMenu");
@@ -111,12 +109,10 @@ void ZmUI::onExitYesBtn() {
         saveSlot(m_iSaveID);
         break;
     case kExitLoad:
-        if (!loadPlay(player.m_pSav->getData(m_iLoadID))) break;
-        startEffect("CloseAll", menuChild("MyLoad"));
-        player.m_bMenuLoad = true;
+        if (loadPlay(player.m_pSav->getData(m_iLoadID))) startEffect("CloseAll", menuChild("MyLoad"));
         break;
     case kExitContinue:
-        if (loadPlay(player.m_strLast)) player.m_bMenuLoad = true;
+        loadPlay(player.m_strLast);
         break;
     case kExitEnding:
         replayRecord(player.m_pSav->getEndData(m_iEndID));
@@ -177,6 +173,7 @@ bool ZmUI::loadPlay(const std::string& strData) {
     const double pages = scenes::pageCount(scenes::scene(player.qvscript, scene));
     jumpTo(scene, page >= 0 && page < pages && page == std::floor(page) ? page : 0);
     stopEffects();
+    player.m_bMenuLoad = true;
     return true;
 }
 
