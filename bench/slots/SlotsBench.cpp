@@ -83,10 +83,13 @@ int main() {
 
     ZmUI& ui = *player->m_pUI;
     ui.m_pMenu->setVisible(true);
+    std::vector<double> menuWork;  // the panel's own share of each frame: a thumbnail decode, the slide
     app->stage().onFrame = [&] {
         player->getNowTime();
+        const auto start = Clock::now();
         ui.update();
         ui.titleAction();
+        menuWork.push_back(msSince(start));
     };
     app->runFrame();
 
@@ -117,6 +120,7 @@ int main() {
         report("  thumbnail drawn, encoded, written", whole);
     }
 
+    menuWork.clear();
     std::vector<double> frames, decoding;
     for (int round = 0; round < 5; ++round) {
         ui.menuChild("MySave")->setVisible(false);
@@ -133,5 +137,6 @@ int main() {
     }
     report("frames of opening the save panel with six thumbnails (drawn and waited for)", frames);
     report("  of them, frames that decoded a thumbnail", decoding);
+    report("  the menu's own work in those frames (decode, cell, slide)", menuWork);
     return 0;
 }
