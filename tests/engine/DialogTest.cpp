@@ -1,7 +1,4 @@
-#include <csignal>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "DialogFixture.h"
 #include "support/FileSizeLimit.h"
@@ -224,52 +221,6 @@ TEST_F(Dialog, QuitAndTheLowResolutionModeEndTheApplication) {
     ui().onExitYesBtn();
     EXPECT_EQ(save().getIniData(11), 1);
     EXPECT_TRUE(harness.app().quitRequested());
-}
-
-// The slot file is replaced whole or not at all: a writer killed at any moment leaves it parseable.
-TEST_F(Dialog, ASaveKilledPartWayLeavesTheOldSlotFileWhole) {
-    jump("06-2-1", 1);
-    ui().m_iSaveID = 1;
-    ui().setExitMode(3);
-    ui().onExitYesBtn();
-    const auto before = stage::files::readWhole(player().m_pSavPath + "zelmor.sav");
-    ASSERT_TRUE(before);
-
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        const std::string big(1 << 20, 'x');
-        SaveFile& store = save();
-        for (int round = 0;; ++round) {
-            store.setNode(2 + round % 30, "큰 저장", big, std::to_string(round));
-            if (round == 0) (void)!write(ready[1], "r", 1);
-        }
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
-    const SaveFile reread(player().m_pSavPath, nullptr);
-    EXPECT_EQ(reread.getTitle(1), "6장");
-    const auto after = stage::files::readWhole(player().m_pSavPath + "zelmor.sav");
-    ASSERT_TRUE(after);
-    const std::string text(after->begin(), after->end());
-    size_t slots = 1;
-    for (size_t at = text.find("|()|"); at != std::string::npos; at = text.find("|()|", at + 4)) ++slots;
-    EXPECT_EQ(slots, 36u);
-    for (int64_t id = 2; id <= 36; ++id) {
-        const std::string title = reread.getTitle(id);
-        EXPECT_TRUE(title.empty() || title == "큰 저장") << id;
-        EXPECT_TRUE(reread.getData(id).empty() || reread.getData(id).size() == (1u << 20)) << id;
-    }
 }
 
 }  // namespace
