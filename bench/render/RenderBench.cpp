@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -219,6 +220,12 @@ NodePtr petals() {
     return art;
 }
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The typical scene with and without 500 drifting, turning, fading sprites, frame by frame in
 // turn, so both medians come from the same run.
 void typicalSceneParticles(benchmark::State& state) {
@@ -235,10 +242,11 @@ void typicalSceneParticles(benchmark::State& state) {
     r.invalidateAll();
     r.renderFrame(*root);
     glFinish();
-    std::vector<double> with, without;
+    std::vector<double> with, without, withCpu, withoutCpu;
     bool shown = false;
     for (auto _ : state) {
         shown = !shown;
+        const double cpu0 = processCpuSeconds();
         auto t0 = Clock::now();
         wipe();
         batch->setVisible(shown);
@@ -254,10 +262,14 @@ void typicalSceneParticles(benchmark::State& state) {
         double sec = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(sec);
         (shown ? with : without).push_back(sec);
+        (shown ? withCpu : withoutCpu).push_back(processCpuSeconds() - cpu0);
     }
     state.counters["without_ms"] = median(without) * 1e3;
     state.counters["with_ms"] = median(with) * 1e3;
     state.counters["added_ms"] = (median(with) - median(without)) * 1e3;
+    // The processor time of every thread (the rasteriser's included), which a busy machine does not
+    // inflate the way it does the wall time.
+    state.counters["added_cpu_ms"] = (median(withCpu) - median(withoutCpu)) * 1e3;
 }
 
 void turnedLayer(benchmark::State& state) {
