@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -77,6 +78,10 @@ TEST(SaveFileCrash, EveryKillLeavesTheOldOrTheNewGenerationWhole) {
         generation = now;
         if (::testing::Test::HasFailure()) return;
     }
+    // The next start clears what the kills left half written.
+    SaveFile restarted(folder, nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path() / "save"))
+        EXPECT_TRUE(entry.path().filename().string().starts_with("zelmor.")) << entry.path();
 }
 
 }  // namespace

@@ -64,6 +64,19 @@ TEST_F(SaveFileTest, DamagedSettingsFileKeepsTheDefaultsOfWhatItLacks) {
     save->setIniData(0, 0);
     EXPECT_EQ(textOf("zelmor.ini"), "0|1|0|0.7|0.25|31|1|1|1|1|0|0|0|0|0|0|0|0|0");
 
+    put("zelmor.ini", std::string(18, '|'));
+    const auto separators = open();
+    const double defaults[19] = {1, 1, 0, 1, 0.25, 0.5, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int64_t i = 0; i < 19; ++i)
+        EXPECT_EQ(separators->getIniData(i), defaults[i]) << "an empty piece keeps its default: " << i;
+
+    put("zelmor.ini", "1e309|-1e400| |0");
+    const auto overflowing = open();
+    EXPECT_EQ(overflowing->getIniData(0), 1) << "a decimal that overflows is damage, not infinity";
+    EXPECT_EQ(overflowing->getIniData(1), 1);
+    EXPECT_EQ(overflowing->getIniData(2), 0);
+    EXPECT_EQ(overflowing->getIniData(3), 0);
+
     put("zelmor.ini", "0|2");
     const auto shortFile = open();
     EXPECT_EQ(shortFile->getIniData(1), 2);

@@ -22,8 +22,11 @@ std::optional<double> readNumber(std::string_view text) {
     if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
     if (text == "Infinity") return std::numeric_limits<double>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+    // Unlike a script number, an empty piece is no number here: only damage leaves one.
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
     const double value = zmReadNumber(text);
-    if (std::isnan(value)) return std::nullopt;
+    // A decimal that overflows to infinity was never written by the store, which spells infinity.
+    if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
