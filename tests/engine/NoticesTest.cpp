@@ -141,6 +141,15 @@ TEST_F(Notices, PageEntryPostsTheTipItsPageUnlocks) {
     EXPECT_EQ(line(), "TIPS [ 001 ]");
 }
 
+TEST_F(Notices, TapsGoThroughTheBannerToThePlayBar) {
+    ui().m_pMenu->setVisible(true);
+    ui().m_pMenu->child("MyMainBase")->setVisible(true);
+    ui().setNotice("#d=1");
+    banner().setY(0);
+    harness.tap("ZelmorPlayer.ZmPlayer.MyMenu.MyMainBase.MyMainBtn");
+    EXPECT_EQ(ui().m_pMenuEffect.strAction, "OpenMenu");
+}
+
 TEST_F(Notices, TheStoresNoticesReachTheMenuObject) {
     sav().m_fnNotice("#d=1;");
     EXPECT_TRUE(sav().getInfoData(1));

@@ -17,6 +17,8 @@ void ZmUI::setMenu(std::shared_ptr<stage::Clip> pMenu) {
     for (std::string_view path : {"MyImg", "MyNotice", "MyMainBase.MySkipBtn"}) {
         if (stage::Node* node = m_pMenu->find(path)) node->setVisible(false);
     }
+    // The banner lies over the play bar while it is down; taps go through it.
+    if (stage::Node* banner = m_pMenu->child("MyNotice")) banner->setMouseEnabled(false);
     m_pMenu->setVisible(false);
     wireSystemMenu();
 }
