@@ -118,6 +118,18 @@ TEST(Files, MoveAcrossVolumesCopiesThenDeletesTheSource) {
     files::remove(source);
 }
 
+TEST(Files, NamesUpToTheFolderEntryLimitAreWrittenCopiedAndMoved) {
+    TempFolder temp;
+    for (size_t length : {size_t{200}, size_t{242}, size_t{255}}) {
+        const std::string name(length, 'n');
+        ASSERT_TRUE(files::writeWhole(temp / name, bytesOf("whole"))) << length;
+        ASSERT_TRUE(files::copyOverwrite(temp / name, temp / "sub" / name)) << length;
+        ASSERT_TRUE(files::moveNoOverwrite(temp / "sub" / name, temp / "moved" / name)) << length;
+        EXPECT_EQ(textOf(temp / "moved" / name), "whole");
+        EXPECT_EQ(files::removeStrayTemporaries(temp.path()), 0);
+    }
+}
+
 TEST(Files, CopyOverwritesTheTargetAndKeepsTheSource) {
     TempFolder temp;
     ASSERT_TRUE(files::writeWhole(temp / "from", bytesOf("fresh")));

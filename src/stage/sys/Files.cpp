@@ -65,10 +65,14 @@ bool copyContents(int from, int to) {
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 
-// "." + the target's name + ".tmp" + digits.
+// "." + the target's name + ".tmp" + up to nine digits, the name cut so the whole stays within the
+// 255 bytes a folder entry may have, whatever the target's own length.
 fs::path temporaryBeside(const fs::path& target) {
     static std::mt19937_64 names{std::random_device{}()};
-    return target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) +
+    constexpr size_t kNameMax = 255, kDigits = 9;
+    const std::string name = target.filename().string();
+    const size_t room = kNameMax - 1 - kTemporaryMark.size() - kDigits;
+    return target.parent_path() / ("." + name.substr(0, room) + std::string(kTemporaryMark) +
                                    std::to_string(names() % 1'000'000'000));
 }
 
