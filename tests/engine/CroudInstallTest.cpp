@@ -1,6 +1,9 @@
 #include "CroudFixture.h"
 
+#include <httplib.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "stage/sys/Files.h"
 
@@ -234,6 +237,28 @@ TEST_F(CroudInstall, ReceivedListThatCannotBeUsedShowsTheServerProblem) {
 TEST_F(CroudInstall, RefusedConnectionShowsTheServerProblem) {
     makeCroud();  // nobody listens on the default test port
     ASSERT_TRUE(pollUntil([&] { return shown(); }));
+    EXPECT_EQ(text(), kServerProblem);
+    EXPECT_FALSE(fs::exists(mediaFolder()));
+}
+
+TEST_F(CroudInstall, AListThatNeverEndsShowsTheServerProblem) {
+    httplib::Server endless;
+    endless.Get(R"(/r81/.*)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/xml", [](std::size_t, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, ' ');
+            return sink.write(block.data(), block.size());
+        });
+    });
+    const int port = endless.bind_to_any_port("127.0.0.1");
+    std::thread thread([&endless] { endless.listen_after_bind(); });
+    while (!endless.is_running()) std::this_thread::sleep_for(1ms);
+    serverUrl = "http://127.0.0.1:" + std::to_string(port);
+    makeCroud();
+    const bool shownInTime = pollUntil([&] { return shown(); });
+    croud.reset();
+    endless.stop();
+    thread.join();
+    ASSERT_TRUE(shownInTime);
     EXPECT_EQ(text(), kServerProblem);
     EXPECT_FALSE(fs::exists(mediaFolder()));
 }
