@@ -97,11 +97,22 @@ void syncFolderOf(const fs::path& path) {
     if (folder.valid()) ::fsync(folder.get());
 }
 
+// A name can be taken: a process killed mid-write leaves its temporary, and a forked child draws
+// the same names as its parent. -1 when no fresh file could be made.
+int createTemporaryBeside(const fs::path& target, fs::path& temporary) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = temporaryBeside(target);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 // Fills a fresh temporary file beside the target, flushes it and renames it over the target.
 bool replaceAtomically(const fs::path& target, const std::function<bool(int)>& fill) {
     if (!ensureParent(target)) return false;
-    const fs::path temporary = temporaryBeside(target);
-    Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    fs::path temporary;
+    Fd out(createTemporaryBeside(target, temporary));
     if (!out.valid()) return false;
     const bool written = fill(out.get()) && ::fsync(out.get()) == 0 && out.close();
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
