@@ -1,17 +1,41 @@
 #include "ZelmorPlayer.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "file/Croud.h"
 #include "stage/app/App.h"
 #include "stage/text/TextLayout.h"
 
+namespace {
+
+using Sink = std::function<void(const std::string&)>;
+
+Sink orStderr(Sink sink) {
+    if (sink) return sink;
+    return [](const std::string& line) { std::cerr << "zelmor: " << line << '\n'; };
+}
+
+// The clips' warnings are the developer's log.
+Sink whenTracing(const Sink& sink) {
+    if (!ZelmorPlayer::traceWanted()) return [](const std::string&) {};
+    return orStderr(sink);
+}
+
+}  // namespace
+
+bool ZelmorPlayer::traceWanted() {
+    const char* value = std::getenv(kTraceVariable);
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
 ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
                            const std::optional<std::string>& server, std::function<void(const std::string&)> trace,
                            std::shared_ptr<const stage::NetworkInterfaces> network)
-    : clips_(trace) {
+    : clips_(whenTracing(trace)) {
     setName("ZelmorPlayer");
-    if (!trace) trace = [](const std::string& line) { std::cerr << "zelmor: " << line << '\n'; };
+    trace = orStderr(std::move(trace));
     app.keepAwake();
     app.renderer().setQuality(stage::RenderQuality::Low);
 
@@ -30,7 +54,7 @@ ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourc
     clips_.loadFolder(resourceFolder / "clips");
     pPlayer = std::make_shared<ZmPlayer>(
         folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace,
-                                     &app.audio(), &app.timers(), &app.renderer(), std::move(network)});
+                                     &app.audio(), &app.timers(), &app.renderer(), std::move(network), traceWanted()});
     pPlayer->setName("ZmPlayer");
     pPlayer->load(pFile);
     addChild(pPlayer);

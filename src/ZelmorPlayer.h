@@ -22,12 +22,17 @@ class NetworkInterfaces;
 class ZelmorPlayer : public stage::Container {
 public:
     // resourceFolder holds the application's clips/ and fonts/; server is the resource server's
-    // address from the command line, if given. Trace lines go to the sink, or to stderr when it is
-    // empty; network answers the installer's "is there a network" (the system's when null). Create
-    // with std::make_shared and add to the stage's root.
+    // address from the command line, if given. Lines go to the sink, or to stderr when it is empty:
+    // failures the user must know of always, the developer's trace lines only while debugging is
+    // asked for (traceWanted, or "debug.xml"); network answers the installer's "is there a network"
+    // (the system's when null). Create with std::make_shared and add to the stage's root.
     ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
                  const std::optional<std::string>& server = {}, std::function<void(const std::string&)> trace = {},
                  std::shared_ptr<const stage::NetworkInterfaces> network = nullptr);
+
+    static constexpr const char* kTraceVariable = "ZELMOR_TRACE";
+    // The environment variable is set to anything but "" or "0".
+    static bool traceWanted();
 
     // The whole stage, so pointer events reach the player over empty areas too (once wired).
     bool hitTestContent(stage::Point local) const override;

@@ -84,6 +84,7 @@ public:
         stage::Timers* timers = nullptr;                // one-shot timers on the frame clock
         stage::Renderer* renderer = nullptr;            // slot thumbnails, render quality; black and untouched without it
         std::shared_ptr<const stage::NetworkInterfaces> network = nullptr;  // the installer's; the system's when null
+        bool debugTrace = false;                        // the developer's trace lines (ZELMOR_TRACE)
     };
     // Also builds the display tree from the application's clips and creates the downloader and the
     // menu object.
@@ -110,7 +111,10 @@ public:
     void onConfirm();
     void QV_Select_Click(const std::string& strID);
 
+    // The developer's log: a line only while debugging is asked for (m_bTrace).
     void trace(const std::string& line) const;
+    // A failure the user must know of (an unreadable file, play that cannot start): always a line.
+    void report(const std::string& line) const;
 
     // Accessors: each returns the field itself.
     pugi::xml_document& getXML() { return qvscript; }
@@ -141,6 +145,7 @@ public:
 
     stage::ClipLibrary* m_pClips = nullptr;  // the application's clips; null without a display tree
     std::function<void(const std::string&)> m_fnTrace;
+    bool m_bTrace = false;  // trace lines on: Platform.debugTrace, m_bDebug or "debug.xml" of type "debug"
     stage::Folders m_pFolders;  // where the side files lie; set with the display tree
 
     // Constants.

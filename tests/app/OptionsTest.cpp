@@ -57,6 +57,7 @@ TEST(Options, HelpListsEveryFlag) {
                              "--storage-dir", "--documents-dir", "--server", "--paced", "--stats", "--demo-mode"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
+    for (const char* variable : {"ZELMOR_SERVER", "ZELMOR_TRACE"}) EXPECT_NE(text.find(variable), std::string::npos);
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ protected:
         ZmPlayer::Platform platform{clips, clock, "http://127.0.0.1:9", [this] { ++quits; },
                                     [this](const std::string& line) { traces.push_back(line); }};
         platform.network = std::make_shared<FakeNetwork>(false);
+        platform.debugTrace = true;
         player = std::make_shared<ZmPlayer>(folders, std::move(platform));
     }
 

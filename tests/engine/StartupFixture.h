@@ -2,6 +2,7 @@
 // The entry class on a headless app with fresh folders: packages built with zm-pack's library, side
 // files written beside the application, trace lines collected. The installer sees no network, so it
 // never sends a request nor arms its time-out: without a cached list the media gate stays shut.
+// The developer's trace lines are on, so tests see every line.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "stage/sys/Files.h"
 #include "support/FakeNetwork.h"
 #include "support/Harness.h"
+#include "support/ScopedEnvironment.h"
 
 class StartupFixture : public ::testing::Test {
 protected:
@@ -57,6 +59,7 @@ protected:
         return *entry->pPlayer;
     }
 
+    ScopedEnvironment tracing{ZelmorPlayer::kTraceVariable, "1"};
     stage::test::Harness harness;
     std::shared_ptr<ZelmorPlayer> entry;
     std::vector<std::string> traces;

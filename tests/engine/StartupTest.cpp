@@ -112,6 +112,33 @@ TEST_F(ZelmorStartup, TextThatIsNotWellFormedIsTakenAsEmptyWithOneTraceLine) {
     EXPECT_NE(traces[1].find("at byte 28"), std::string::npos) << traces[1];
 }
 
+TEST_F(ZelmorStartup, TraceLinesOnlyWhenDebuggingIsAskedForAndFailuresAlways) {
+    struct Case {
+        std::optional<std::string> variable;
+        const char* debugType;
+        bool traced;
+    };
+    const Case cases[] = {
+        {std::nullopt, "all", false}, {"0", "all", false}, {"", "all", false},
+        {"1", "all", true},           {std::nullopt, "debug", true},
+    };
+    writePackage(application() / "test.zm");
+    writeFile(application() / "text.xml", "<txscript><text size=\"30\"></txscript>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable.value_or("unset")) + " / " + c.debugType);
+        ScopedEnvironment variable(ZelmorPlayer::kTraceVariable, c.variable);
+        writeFile(application() / "debug.xml", std::string("<dbscript><first type=\"") + c.debugType + "\"/></dbscript>");
+        traces.clear();
+        start();
+        ASSERT_EQ(traces.size(), 1u) << "the broken text.xml is a failure the user must know of";
+        EXPECT_NE(traces[0].find("text.xml"), std::string::npos) << traces[0];
+        player().trace("a developer's line");
+        player().report("a failure");
+        EXPECT_EQ(traces.size(), c.traced ? 3u : 2u);
+        EXPECT_EQ(traces.back(), "a failure");
+    }
+}
+
 struct NodeState {
     std::string name;
     std::optional<bool> visible;  // none: its owner decides

@@ -41,7 +41,7 @@ void ZmPlayer::onCapture(int64_t id) {
     const std::string file = m_pSavPath + std::to_string(id) + ".jpg";
     // A thumbnail that cannot be written must not leave an older picture beside the new slot.
     if (jpeg.empty() || !stage::files::writeWhole(file, std::span(jpeg))) {
-        trace("save: could not write the thumbnail " + file);
+        report("save: could not write the thumbnail " + file);
         stage::files::remove(file);
     }
 }

@@ -52,6 +52,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     stage::ClipLibrary& clips = platform.clips;
     m_pClips = &clips;
     m_fnTrace = platform.trace;
+    m_bTrace = platform.debugTrace || m_bDebug;
     m_pClock = &platform.clock;
     m_pAudio = platform.audio;
     m_pTimers = platform.timers;
@@ -120,7 +121,8 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     addChild(croudMsg);
     m_pCroud = std::make_shared<Croud>(m_strMarket, m_iXMLVersion, m_strVersion, m_pBgmPath, m_pSDPath, croudMsg,
                                        platform.server, platform.clock,
-                                       Croud::Platform{platform.quit, platform.trace, platform.network});
+                                       Croud::Platform{platform.quit, [this](const std::string& line) { trace(line); },
+                                                       platform.network});
 
     // The choice box, part two.
     select.MyHead = textField("MyHead");
@@ -199,6 +201,10 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
 }
 
 void ZmPlayer::trace(const std::string& line) const {
+    if (m_bTrace) report(line);
+}
+
+void ZmPlayer::report(const std::string& line) const {
     if (m_fnTrace) {
         m_fnTrace(line);
     } else {

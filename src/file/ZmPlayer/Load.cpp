@@ -27,7 +27,7 @@ void parseXml(ZmPlayer& player, pugi::xml_document& doc, const std::vector<uint8
         doc.load_buffer(bytes.data() + skip, bytes.size() - skip, pugi::parse_default, pugi::encoding_utf8);
     if (result) return;
     doc.reset();
-    player.trace(what + " is not well-formed XML (" + result.description() + " at byte " +
+    player.report(what + " is not well-formed XML (" + result.description() + " at byte " +
                  std::to_string(result.offset + static_cast<ptrdiff_t>(skip)) + "); taken as empty");
 }
 
@@ -82,6 +82,9 @@ void ZmPlayer::load(std::shared_ptr<ZmFile> pack) {
     std::vector<uint8_t> script;
     if (m_pQvn->getStream(script, "script.xml")) parseXml(*this, qvscript, script, "script.xml of the package");
     readSideFile(*this, dbscript, "debug.xml");
+    // A debug start also asks for the developer's trace lines.
+    const pugi::xml_node first = dbscript.child("dbscript").child("first");
+    if (std::string_view(first.attribute("type").value()) == "debug") m_bTrace = true;
     readSideFile(*this, txscript, "text.xml");
 
     const double size =

@@ -40,7 +40,7 @@ std::shared_ptr<stage::ZipArchive> openArchive(ZmPlayer& player, const std::stri
     if (!bytes) return nullptr;
     auto archive = stage::ZipArchive::open(std::make_shared<const std::vector<uint8_t>>(std::move(*bytes)));
     if (!archive) {
-        player.trace("the voice archive " + path + " is damaged; its voices stay silent");
+        player.report("the voice archive " + path + " is damaged; its voices stay silent");
         return nullptr;
     }
     return std::make_shared<stage::ZipArchive>(std::move(*archive));
@@ -80,7 +80,7 @@ void playTitleCall(ZmPlayer& player) {
         player.m_pFolders.application / "res" / "sound" / ("t" + std::to_string(k) + ".mp3");
     auto bytes = stage::files::readWhole(file);
     if (!bytes) {
-        player.trace("the title call " + file.string() + " is missing");
+        player.report("the title call " + file.string() + " is missing");
         return;
     }
     playTitleVoice(player, std::move(*bytes));

@@ -37,7 +37,7 @@ void startPak(ZmPlayer& player) {
     player.m_pCroud->setFileCover(path);
     std::optional<stage::ImageLibrary> library = stage::ImageLibrary::openFile(path);
     if (!library) {
-        player.trace("the image library " + path + " is missing or damaged; play cannot start");
+        player.report("the image library " + path + " is missing or damaged; play cannot start");
         player.m_pCroud->errorMsg(0, std::string(croudmsg::kLibraryFailure), true, false, false);
         return;
     }

@@ -81,7 +81,7 @@ void ZmUtill::QV_Attach_BGM(ZmSoundSlot& pObj, const std::string& strObject) {
     pObj.MySound->onLoaded = [this] { QV_Attach_BGM_COMPLETE(); };
     // An unreadable music plays nothing and must not hold the pause.
     pObj.MySound->onLoadError = [this](const std::string& reason) {
-        m_pParent->trace("music: " + reason);
+        m_pParent->report("music: " + reason);
         QV_Attach_BGM_COMPLETE();
     };
 }

@@ -117,6 +117,9 @@ std::string usageText(std::string_view program) {
         left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
         text += left + std::string(f.help) + "\n";
     }
+    text += "\nenvironment:\n"
+            "  ZELMOR_SERVER           the resource server when --server is not given\n"
+            "  ZELMOR_TRACE            set to anything but 0: print the developer's trace lines\n";
     return text;
 }
 
