@@ -68,6 +68,7 @@ bool ZelmorPlayer::hitTestContent(stage::Point local) const {
 void ZelmorPlayer::wireEvents(stage::App& app) {
     std::weak_ptr<ZmPlayer> weak = pPlayer;
     stage::Stage& stage = app.stage();
+    pPlayer->m_fnFocus = [&stage](const std::shared_ptr<stage::TextField>& field) { stage.setFocus(field); };
     // The masks load one a frame beside the main loop, so start-up never waits for them.
     stage.onFrame = [weak] {
         if (auto player = weak.lock()) {

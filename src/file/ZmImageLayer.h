@@ -8,6 +8,7 @@
 
 #include "file/ZmLayer.h"
 #include "stage/display/Node.h"
+#include "stage/display/TextField.h"
 
 struct ZmImageLayer : ZmLayer {
     std::shared_ptr<stage::Node> MyImg;  // a child of MyView named strID
@@ -57,4 +58,41 @@ struct ZmImageLayer : ZmLayer {
             }
         return pictures + iFrame - static_cast<int>(pAniFile.size());
     }
+
+    // Script buttons, input boxes and countdowns: the actions of the instruction's button child
+    // (ZmPlayer/Widgets.cpp, ZmPlayer/Buttons.cpp).
+    std::string strExGo;
+    std::string strExPage = "1";  // buttons: as written; input boxes and countdowns: written - 1
+    std::string strExEffect;
+    std::string strExVar;
+    std::string strExCall;
+    std::string strExIf;
+    std::string strExTag;
+    std::string strExInput;
+    int iTounchCount = 0;
+    std::optional<stage::Point> localXY;  // where a drag began, stage pixels
+
+    // Widget parts after the background, by child position (ZmUtill/Widgets.cpp).
+    std::string strWidget;  // the kind the parts were made for
+    std::shared_ptr<stage::Node> MyTitleBack;
+    std::shared_ptr<stage::Node> MyInputBack;
+    std::shared_ptr<stage::TextField> MyTitle;
+    std::shared_ptr<stage::TextField> MyDetail;
+    std::shared_ptr<stage::TextField> MyText;
+    std::shared_ptr<stage::TextField> MyInput;
+    std::shared_ptr<stage::TextField> MyEnd;
+    std::shared_ptr<stage::Node> MyOK;
+    std::shared_ptr<stage::TextField> MyVarName;  // output panel: the names column
+    std::string strVarName;                       // input box: the object's var text
+    std::vector<std::shared_ptr<stage::TextField>> MyVarValue;
+    std::vector<std::shared_ptr<stage::TextField>> MyVarCenter;
+    std::vector<std::shared_ptr<stage::Node>> MyVarBack;
+    std::shared_ptr<stage::TextField> MyTimer;
+    double iOutputTop = 0;        // output panel: where the rows begin
+    std::string strOutputShown;  // output panel: the values its rows show
+    double iCount = 0;      // countdown: seconds
+    bool bTimer = false;    // counting
+    bool bInit = false;     // laid out
+    bool bFire = false;     // at 0, its actions waiting for a text to finish
+    std::optional<int64_t> iTime;  // clock base
 };

@@ -18,7 +18,8 @@
 //   Music.cpp           music and sound playback
 //   Capture.cpp         the save-slot thumbnail
 //   Touch.cpp           pointer input
-//   Pending.cpp, TouchPending.cpp  entry points whose bodies come with later issues
+//   Widgets.cpp, Buttons.cpp  script buttons, input boxes, output panels and countdowns
+//   Pending.cpp         entry points whose bodies come with later issues
 
 #include <cstdint>
 #include <functional>
@@ -362,6 +363,26 @@ public:
     // Sources: ZmPlayer/Image.cpp (the image instruction's set-up, the renderer's image branch).
     // One frame of an image record: its frame animation, then its automatic leave or its transition.
     void QV_Render_Image(ZmImageLayer& pImage, size_t iDepth);
+
+    // Script buttons, input boxes and countdowns
+    // Sources: ZmPlayer/Widgets.cpp (set-up, layout at the end of an entrance, the countdown step),
+    // ZmPlayer/Buttons.cpp (presses, gesture tags, the input box's OK, the action sequence).
+    // The widget parts and the actions of the button child, when the image instruction is issued.
+    void QV_Set_Widget(ZmImageLayer& pImage, const ZmInstNode& pNode);
+    // At the end of an entrance: the widget laid out; an input box's field filled and focused.
+    void QV_Render_Widget(ZmImageLayer& pImage);
+    // The countdown branch of the renderer; false when the record is not counting.
+    bool QV_Render_Timer(ZmImageLayer& pImage);
+    // Every frame: output panels follow their variables; a waiting action runs.
+    void QV_Render_Widget_Step(ZmImageLayer& pImage);
+    void onButtonClick(const stage::PointerEvent& e);
+    void onButtonUp(const stage::PointerEvent& e);
+    void onInputClick(const std::string& strID);
+    // Refused: "다음 쪽" found the text still typing and nothing ran; Away: a jump that leaves the page.
+    enum class ExAction : uint8_t { Done, Refused, Away };
+    ExAction QV_Button_Action(ZmImageLayer& pImage, double iPage);
+    // Gives an input field the keyboard focus (null takes it away); the entry class sets it.
+    std::function<void(const std::shared_ptr<stage::TextField>&)> m_fnFocus;
 
     // Music and sound playback
     // Sources: ZmPlayer/Music.cpp (the renderer's music and sound branches).

@@ -314,8 +314,33 @@ public:
     void QV_Attach_Mask(ZmBackSlot& pObj, double iEffect);
     // End of background pictures and wipe masks.
 
+    // Input, output and countdown widgets
+    // Sources: ZmUtill/Widgets.cpp. The parts follow the background child of the record's display
+    // object; they are made when it has only its background, else hidden and bound again.
+    void QV_Set_Input_Pre(ZmImageLayer& pImage);
+    void QV_Set_Output_Pre(ZmImageLayer& pImage);
+    void QV_Set_Timer_Pre(ZmImageLayer& pImage);
+    // Lay the parts out inside iW x iH from the object's attributes.
+    void QV_Set_Input(ZmImageLayer& pImage, const std::string& strObject);
+    void QV_Set_Output(ZmImageLayer& pImage, const std::string& strObject);
+    void QV_Set_Timer(ZmImageLayer& pImage, const std::string& strObject);
+    // A widget's text: "#p" as a line break, then every variable's value; shown as plain text.
+    std::string QV_Widget_Text(const std::string& strText) const;
+    // Output panels that are laid out show their variables' current values.
+    void QV_Render_Output_Update();
+    double QV_Font_Size_14(const std::string& strFont) const;
+    double QV_Font_Space(const std::string& strFont) const;
+    // End of the widgets.
+
 private:
     pugi::xml_node currentScene() const;
     pugi::xml_node page(double iPage) const;  // by position in the current scene
     std::vector<pugi::xml_node> topLayers() const;
+
+    struct WidgetLayout;
+    WidgetLayout widgetLayout(ZmImageLayer& pImage) const;
+    void QV_Widget_Title(const WidgetLayout& l, const ZmInstNode& object, double x, double width, double& d,
+                         double emptyPlain, double emptyBacked) const;
+    void QV_Output_Rows(ZmImageLayer& pImage, const std::string& strObject);
+    std::string QV_Output_Values(const ZmImageLayer& pImage) const;
 };

@@ -166,6 +166,7 @@ ZmPlayer::ZmPlayer(const stage::Folders& folders, Platform platform) : ZmPlayer(
     m_pCursor = named(asClip(clips.make("MyCursor")), "MyCursor");
     m_pCursor->gotoAndStop(1);
     m_pCursor->setVisible(false);
+    m_pCursor->setMouseEnabled(false);  // the ripple of the last touch never takes the next one
     addChild(m_pCursor);
 
     // The click catcher.

@@ -10,6 +10,7 @@
 #include "file/ZmNumber.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUtill.h"
+#include "stage/display/Button.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode& pNod
         image->iFace = face("face");
         if (child) {
             child->setVisible(true);
+            if (auto* button = dynamic_cast<stage::Button*>(child.get())) button->setUseHandCursor(true);
             u.QV_Insert_By_Depth(child, depth);
             image->MyImg = child;
             if (auto* box = dynamic_cast<stage::Container*>(child.get()); isWidget(type) && box && box->numChildren() > 0)
@@ -208,6 +210,7 @@ std::shared_ptr<ZmImageLayer> ZmPlayer::QV_Inst_XML_Image(const ZmInstNode& pNod
     image->strNode = "image";
     image->iDepth = depth;
 
+    if (type == "button" || isWidget(type)) QV_Set_Widget(*image, pNode);
     if (type == "button") {
         u.QV_Set_Button(*image, object);
         if (sub("button", "active", 1) == 0) {
@@ -297,6 +300,8 @@ void ZmPlayer::QV_Render_Image(ZmImageLayer& pImage, size_t iDepth) {
             if (auto* next = picture(pImage.iAni_page)) next->setVisible(true);
     }
 
+    QV_Render_Widget_Step(pImage);
+
     // A call image leaves by itself some time after its entrance.
     if (pImage.ifo_Time && pImage.iStartAction == 0) {
         if (now - pImage.iStartTime - pImage.iDelayTime - pImage.iActionTime > *pImage.ifo_Time) {
@@ -308,6 +313,7 @@ void ZmPlayer::QV_Render_Image(ZmImageLayer& pImage, size_t iDepth) {
         }
         return;
     }
+    if (QV_Render_Timer(pImage)) return;
     if (pImage.iStartAction != 1) return;
 
     const double p = pImage.iActionTime <= 0
@@ -322,6 +328,7 @@ void ZmPlayer::QV_Render_Image(ZmImageLayer& pImage, size_t iDepth) {
         img.setAlpha(1);
         pImage.iStartAction = 0;
         place(img, pImage.strInvert, pImage.iX, pImage.iY, pImage.iW, pImage.iH, 0);
+        if (isWidget(pImage.strEx)) QV_Render_Widget(pImage);
         return;
     }
     if (!entering && p >= 100) {

@@ -54,6 +54,9 @@ void ZmPlayer::_onTouchMove(double stageX, double stageY) {
 void ZmPlayer::_onTouchEnd(double stageX, double stageY) {
     m_iPointer_X = stageX;
     m_iPointer_Y = stageY;
+    // No pointer is held any more, so a drag button holds none: a drag that fell short, or whose
+    // button went away under it, leaves touch input on.
+    m_iTouch_Active = 1;
     if (m_iTouch_Mode != 1) return;
     if (m_pCursor->x() != stageX || m_pCursor->y() != stageY) {
         m_pCursor->setPosition(stageX, stageY);

@@ -129,6 +129,7 @@ std::shared_ptr<stage::Node> ZmUtill::QV_Attach_Img(ZmImageLayer& pImage, const 
         button->setDownState(stateOf(down));
         button->setHitState(stateOf(up));
         button->setEnabled(true);
+        button->setUseHandCursor(true);  // armed
         button->setAlpha(1);  // whatever alpha is asked for
         image = button;
     } else if (pImage.strEx == "input" || pImage.strEx == "output" || pImage.strEx == "timer") {

@@ -194,6 +194,7 @@ void ZmUtill::QV_Func_Set(const std::string& strName) {
     for (std::string_view statement : splitAt(data, ";")) {
         QV_Cal_Var(std::string(statement));
     }
+    QV_Render_Output_Update();
 }
 
 void ZmUtill::QV_Cal_Var(const std::string& strStatement) {

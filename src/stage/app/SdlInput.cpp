@@ -115,6 +115,8 @@ void SdlInput::key(const SDL_KeyboardEvent& e, std::vector<StageInput>& out) {
         case SDL_SCANCODE_F1:
         case SDL_SCANCODE_MENU:
         case SDL_SCANCODE_APPLICATION: out.push_back({InputKind::Key, 0, 0, Key::Menu, {}}); break;
+        // Input fields take "\b" as the removal of their last character.
+        case SDL_SCANCODE_BACKSPACE: out.push_back({InputKind::Text, 0, 0, Key::Back, "\b"}); break;
         default: break;
     }
 }

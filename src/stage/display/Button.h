@@ -24,6 +24,9 @@ public:
     void setState(ButtonState s);  // shows the matching state as the only child
     bool enabled() const { return enabled_; }
     void setEnabled(bool v) { enabled_ = v; }
+    // The pointer shows a hand over the button.
+    bool useHandCursor() const { return handCursor_; }
+    void setUseHandCursor(bool v) { handCursor_ = v; }
 
     Node* hitTest(Point parentPoint) override;
 
@@ -32,6 +35,7 @@ private:
     NodePtr up_, over_, down_, hit_;
     ButtonState state_ = ButtonState::Up;
     bool enabled_ = true;
+    bool handCursor_ = false;
 };
 
 }  // namespace stage
