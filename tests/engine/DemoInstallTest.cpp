@@ -106,7 +106,7 @@ TEST(DemoServerFolder, HoldsTheMusicOfEveryBgmAnArchivePerSceneAndTheStartSceneV
             }
         }
     }
-    EXPECT_EQ(scenes, 6);
+    EXPECT_EQ(scenes, 7);
     auto extra = stage::ZipArchive::open(std::make_shared<const Bytes>(readAll(kServedMedia / "40.kqm")));
     ASSERT_TRUE(extra);
     for (const char* clip : {"g_ex_17.mp3", "y_ex_16.mp3"}) {

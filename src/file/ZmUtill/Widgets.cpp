@@ -35,11 +35,12 @@ std::vector<Part> partsOf(const std::string& widget, const std::string& id) {
     if (widget == "output") {
         std::vector<Part> parts = {
             {"MyTitleBack", Part::Rect}, {"MyTitle", Part::Text}, {"MyText", Part::Text}, {"MyVarName", Part::Text}};
+        // A row's bar lies under its texts, so that "value/max" shows over the bar.
         for (size_t j = 0; j < kRows; ++j) {
             const std::string row = std::to_string(j);
+            parts.push_back({"MyVarBack" + row, Part::Rect});
             parts.push_back({"MyVarValue" + row, Part::Text});
             parts.push_back({"MyVarCenter" + row, Part::Text});
-            parts.push_back({"MyVarBack" + row, Part::Rect});
         }
         return parts;
     }
@@ -227,9 +228,9 @@ void ZmUtill::QV_Set_Output_Pre(ZmImageLayer& pImage) {
     pImage.MyVarCenter.clear();
     pImage.MyVarBack.clear();
     for (size_t j = 0; j < kRows; ++j) {
-        pImage.MyVarValue.push_back(asText(parts[4 + 3 * j]));
-        pImage.MyVarCenter.push_back(asText(parts[5 + 3 * j]));
-        pImage.MyVarBack.push_back(parts[6 + 3 * j]);
+        pImage.MyVarBack.push_back(parts[4 + 3 * j]);
+        pImage.MyVarValue.push_back(asText(parts[5 + 3 * j]));
+        pImage.MyVarCenter.push_back(asText(parts[6 + 3 * j]));
     }
 }
 
