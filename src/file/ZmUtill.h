@@ -24,6 +24,7 @@
 //   Pictures.cpp     picture attachment and frame animation
 //   Sounds.cpp       music and effect sounds
 //   Backgrounds.cpp  background pictures and wipe masks
+//   Widgets.cpp      input boxes, output panels and countdowns
 
 #include <cstdint>
 #include <map>
