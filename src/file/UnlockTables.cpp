@@ -77,11 +77,18 @@ std::vector<std::string> UnlockTables::parse(const std::string& text) {
     return rows;
 }
 
+void UnlockTables::overlay(std::vector<std::string>& rows, std::vector<std::string> fileRows) {
+    if (fileRows.size() < rows.size()) {
+        fileRows.insert(fileRows.end(), rows.begin() + static_cast<std::ptrdiff_t>(fileRows.size()), rows.end());
+    }
+    rows = std::move(fileRows);
+}
+
 UnlockTables UnlockTables::load(const std::filesystem::path& folder) {
     UnlockTables tables = builtIn();
     const auto replace = [&](std::vector<std::string>& rows, const char* name) {
         const auto bytes = stage::files::readWhole(folder / name);
-        if (bytes) rows = parse(std::string(bytes->begin(), bytes->end()));
+        if (bytes) overlay(rows, parse(std::string(bytes->begin(), bytes->end())));
     };
     replace(tables.strEnd, "ending.txt");
     replace(tables.strEp, "episode.txt");

@@ -49,43 +49,77 @@ TEST(UnlockTables, OneRecordALine) {
     for (const auto& [text, rows] : cases) EXPECT_EQ(UnlockTables::parse(text), rows) << text;
 }
 
-TEST(UnlockTables, FileReplacesItsTableAndMissingFilesKeepTheBuiltInRows) {
+TEST(UnlockTables, FileReplacesTheRowsOfItsIdsAndMissingFilesKeepTheBuiltInRows) {
     TempFolder folder;
     const std::string cg = "cg##a##a##none\ncg##b##b|b2##none\n";
     ASSERT_TRUE(stage::files::writeWhole(folder / "cg.txt",
                                          std::span(reinterpret_cast<const uint8_t*>(cg.data()), cg.size())));
     const UnlockTables loaded = UnlockTables::load(folder.path());
     const UnlockTables built = UnlockTables::builtIn();
-    EXPECT_EQ(loaded.strCG, (Rows{"cg##a##a##none", "cg##b##b|b2##none"}));
+    ASSERT_EQ(loaded.strCG.size(), built.strCG.size());
+    EXPECT_EQ(loaded.strCG[0], "cg##a##a##none");
+    EXPECT_EQ(loaded.strCG[1], "cg##b##b|b2##none");
+    EXPECT_EQ(loaded.strCG[2], built.strCG[2]);
     EXPECT_EQ(loaded.strEp, built.strEp);
     EXPECT_EQ(loaded.strArch, built.strArch);
     EXPECT_EQ(UnlockTables::load(folder / "missing").strVoice, built.strVoice);
 
     SaveFile save((folder / "save").string() + "/", nullptr, loaded);
-    EXPECT_EQ(save.getCGCount(), 2);
+    EXPECT_EQ(save.getCGCount(), 6);
     std::string notice;
     save.m_fnNotice = [&](const std::string& text) { notice = text; };
     save.setCGData("b", true);
     EXPECT_EQ(notice, "#c=2;");
 }
 
-// The shipped tables hold the build's rows first, then the demo game's own.
-TEST(UnlockTables, ShippedTablesStartWithTheBuiltInRows) {
-    const UnlockTables shipped = UnlockTables::load(std::filesystem::path(ZELMOR_SOURCE_DIR) / "res" / "tables");
-    const UnlockTables built = UnlockTables::builtIn();
-    const std::vector<std::pair<const Rows*, const Rows*>> kinds = {
-        {&shipped.strEnd, &built.strEnd},     {&shipped.strEp, &built.strEp},     {&shipped.strCG, &built.strCG},
-        {&shipped.strVoice, &built.strVoice}, {&shipped.strInfo, &built.strInfo}, {&shipped.strArch, &built.strArch},
-    };
-    for (const auto& [file, rows] : kinds) {
-        ASSERT_GE(file->size(), rows->size());
-        EXPECT_EQ(Rows(file->begin(), file->begin() + static_cast<std::ptrdiff_t>(rows->size())), *rows);
+TEST(UnlockTables, LongerFileAddsRows) {
+    Rows rows = {"a", "b"};
+    UnlockTables::overlay(rows, {"x", "y", "z"});
+    EXPECT_EQ(rows, (Rows{"x", "y", "z"}));
+}
+
+// A present but empty or short file must not shrink a kind: the next write would drop the stored
+// counters of the ids beyond it.
+TEST(UnlockTables, EmptyOrShortFileKeepsTheStoredProgress) {
+    for (const std::string text : {"", "\n", "only##one"}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        const auto write = [](const std::filesystem::path& file, const std::string& bytes) {
+            std::filesystem::create_directories(file.parent_path());
+            ASSERT_TRUE(stage::files::writeWhole(
+                file, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
+        };
+        write(folder / "tables" / "episode.txt", text);
+        write(folder / "save" / "zelmor.ep", "0|2|1");
+        SaveFile save((folder / "save").string() + "/", nullptr, UnlockTables::load(folder / "tables"));
+        EXPECT_EQ(save.getEpCount(), 28);
+        save.setEpData(1, true);
+        EXPECT_TRUE(save.getEpCheck(2));
+        EXPECT_TRUE(save.getEpCheck(3));
+        const auto stored = stage::files::readWhole(folder / "save" / "zelmor.ep");
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(std::string(stored->begin(), stored->end()).starts_with("1|2|1|0|"));
     }
-    EXPECT_GT(shipped.strEnd.size(), built.strEnd.size());
-    EXPECT_GT(shipped.strCG.size(), built.strCG.size());
-    EXPECT_GT(shipped.strVoice.size(), built.strVoice.size());
-    EXPECT_GT(shipped.strInfo.size(), built.strInfo.size());
-    EXPECT_GT(shipped.strArch.size(), built.strArch.size());
+}
+
+// The shipped tables hold exactly this build's records.
+TEST(UnlockTables, ShippedTablesAreTheBuiltInRows) {
+    const std::filesystem::path shippedFolder = std::filesystem::path(ZELMOR_SOURCE_DIR) / "res" / "tables";
+    const UnlockTables built = UnlockTables::builtIn();
+    for (const char* name : {"ending.txt", "episode.txt", "cg.txt", "voice.txt", "tip.txt", "achievement.txt"}) {
+        const auto bytes = stage::files::readWhole(shippedFolder / name);
+        ASSERT_TRUE(bytes) << name;
+        std::vector<std::string> fileRows = UnlockTables::parse(std::string(bytes->begin(), bytes->end()));
+        const UnlockTables* tables = &built;
+        const std::string file = name;
+        const Rows& rows = file == "ending.txt"  ? tables->strEnd
+                           : file == "episode.txt" ? tables->strEp
+                           : file == "cg.txt"      ? tables->strCG
+                           : file == "voice.txt"   ? tables->strVoice
+                           : file == "tip.txt"     ? tables->strInfo
+                                                   : tables->strArch;
+        EXPECT_EQ(fileRows, rows) << name;
+    }
 }
 
 }  // namespace
