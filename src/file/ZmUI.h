@@ -7,6 +7,9 @@
 //   Effects.cpp      the slide effects, the menu-closed test and the panel switch
 //   MenuButtons.cpp  the menu and back buttons and the title screen's buttons
 //   Extras.cpp       the extras hub's set-up
+//   Backlog.cpp      the backlog panel with its voice replay, and the skip button
+//   Help.cpp         the help panel with the unlock-all code, the tips and achievements panels
+//   Options.cpp      the options panel and the settings applied at start-up
 //   Touch.cpp        gestures; Keys.cpp the Back and Menu keys and the dialog's No button
 //   Notices.cpp      notice strings and the notice banner
 //   Dialog.cpp       the confirmation dialog; ChapterLabels.cpp the titles it gives slots and stories
@@ -25,6 +28,7 @@
 #include <string_view>
 
 #include "file/ZmMenuEffect.h"
+#include "file/ZmSoundSlot.h"
 #include "stage/display/Clip.h"
 
 class ZmPlayer;
@@ -42,7 +46,7 @@ public:
     // Keeps the dialog clip, centred on the stage and hidden, in mode 0.
     void setExit(std::shared_ptr<stage::Clip> pExit);
     void setExitMode(int iMode);
-    // Applies the settings table to the player's options.
+    // Applies the stored settings to the player's options and the options panel's indicators.
     void setMyData();
     // The page mode the executor reports (1 a text starts, 2 a delay waits for a tap); kept only.
     void setMode(int iMode) { m_iMode = iMode; }
@@ -115,8 +119,6 @@ public:
     void _onTouchDelay();
     void _onTouchDuble();
     void _onTouchOne();
-    // Fills the backlog's seven rows from m_iPrePage on.
-    void onSetPre();
 
     // Keys and the dialog's No button
     // Sources: ZmUI/Keys.cpp.
@@ -190,6 +192,64 @@ public:
     std::deque<ThumbRequest> m_pThumbQueue;
     std::map<std::string, std::array<uint64_t, 6>> m_pSlotGeneration;  // by panel, per cell: fills so far
 
+    // Backlog panel and skip button
+    // Sources: ZmUI/Backlog.cpp.
+    struct PreEntry {
+        std::string strText, strVoice, strScene;  // voice and scene "" for a line without a voice
+    };
+    static PreEntry preEntry(const std::string& strEntry);
+    void onMenuPreBtn();
+    // The list at its newest entries, the last row empty.
+    void showNewestBacklog();
+    // Fills the backlog's seven rows from m_iPrePage on.
+    void onSetPre();
+    void onSetPreNode(int iID);
+    // A row's replay button: the row's voice from the current scene's archive, at full volume; a
+    // second press on the playing row stops it.
+    void onMenuPrePlay(int iRow);
+    void onMenuPreEnd();
+    // Jumps forward within the scene to the next page that needs the player, never past the read mark.
+    void onMenuSkipBtn();
+    ZmSoundSlot m_pPreVoice;  // the replay: its sound, channel and file
+
+    // Help, tips and achievements
+    // Sources: ZmUI/Help.cpp. m_iExtraPage is the page shown, from 0.
+    static constexpr std::string_view kCheatCode = "BCCDBCADCB";
+    std::string m_strCheatCode{kCheatCode};  // the unlock-all code; a game may set its own
+    static char cheatLetter(double y);
+    static int tipAt(double x, double y, int iPage);  // the tip id under a list position
+    void onMenuHelpBtn();
+    void onCheat(double y);
+    void onMenuDataBtn();
+    void setMenuData();
+    // On the list: opens the unlocked tip under the position; on a detail: back to the list.
+    void onMenuDataDetail(double x, double y);
+    void onMenuDataPage(bool bNext);
+    void onMenuAchieveBtn();
+    void onMenuAchievePreBtn();
+    void onMenuAchieveNextBtn();
+    void setMenuAch();
+
+    // Options panel
+    // Sources: ZmUI/Options.cpp. Each change is applied to the player and stored at once.
+    static constexpr std::array<std::string_view, 4> kVolumeGauges = {"MyBGage", "MyFGage", "MyGHGage", "MyYUGage"};
+    void onMenuOptionBtn();
+    void onMenuOS1Btn();  // text speed 2 (fast), 1, 0
+    void onMenuOS2Btn();
+    void onMenuOS3Btn();
+    void onMenuOE1Btn();  // auto mode off, on
+    void onMenuOE2Btn();
+    void onMenuAutoBtn();  // the system menu's auto toggle
+    void onMenuOR1Btn();   // full effects, reduced
+    void onMenuOR2Btn();
+    void onMenuLOW1Btn();  // low resolution off, on: asked through the dialog
+    void onMenuLOW2Btn();
+    // The volume slider at a stage position: the row from y, the value from x.
+    void onMenuOSGBtn(double x, double y);
+    static double volumeFromX(double x);
+    static double gaugeX(double volume);
+    static int volumeRowFromY(double y);  // 0 music, 1 effects, 2 voices G, 3 voices Y
+
 private:
     void wireSystemMenu();
     void wireSlots();
@@ -204,4 +264,17 @@ private:
     void jumpTo(const std::string& strScene, double iPage);
     void stopEffects();
     std::tm localTime() const;
+    void wireOptions();
+    void wireBacklog();
+    void wireHelp();
+    void turnExtraPage(std::string_view strPanel, bool bNext, int iRows, int64_t iCount);
+    stage::Clip* preList() const;
+    stage::Clip* optionChild(std::string_view strName) const;
+    void storeSetting(int iIndex, double value);
+    void showOptionIndicators();
+    void showAutoFrame(bool bAuto);
+    void setTextSpeed(double iSpeed);
+    void setAutoMode(bool bAuto);
+    void setEffectsOption(double iFX);
+    void askLowResolution(double iLow);
 };

@@ -36,17 +36,15 @@ void ZmUI::setExit(std::shared_ptr<stage::Clip> pExit) {
     }
 }
 
-// The options keep their start-up values until the options panel reads the settings table here.
-void ZmUI::setMyData() {
-    m_pUtill = m_pParent->m_pUtill;
-    m_pSav = m_pParent->m_pSav;
-}
 
 void ZmUI::wireSystemMenu() {
     onClick("MyMainBase.MyMainBtn", &ZmUI::onMenuMainBtn);
     onClick("MySystem.MyBackBtn", &ZmUI::onMenuBackBtn);
     onClick("MySystem.MyTitleBtn", &ZmUI::onMenuTitleBtn);
     wireSlots();
+    wireOptions();
+    wireBacklog();
+    wireHelp();
 }
 
 void ZmUI::onClick(std::string_view strPath, stage::PointerHandler handler) {

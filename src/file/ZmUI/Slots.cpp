@@ -117,6 +117,10 @@ void ZmUI::onMenuLoadBtn() {
 }
 
 void ZmUI::onMenuPageBtn(const std::string& strButton) {
+    if (stage::Clip* tips = menuChild("MyData"); tips && tips->visible()) {
+        onMenuDataPage(strButton == "MyNext");
+        return;
+    }
     for (const char* name : {"MySave", "MyLoad"}) {
         stage::Clip* panel = menuChild(name);
         if (!panel || !panel->visible()) continue;

@@ -75,11 +75,7 @@ void ZmUI::_onTouchMove(double, double iY) {
 void ZmUI::_onTouchUp() {
     const std::string& scene = m_pParent->m_strScene;
     if (isTitleScene(scene) || isMapScene(scene) || !isMenuClosed() || shownPanel() || effectRunning()) return;
-    if (!openPanelWithMenu("MyPre")) return;
-    const int n = backlogSize(*this);
-    if (stage::Node* list = menuChild("MyPre")->child("MyLog")) list->setY(kLogBottom);
-    m_iPrePage = n < kRowsShown ? 0 : n - kRowsShown;
-    onSetPre();
+    if (openPanelWithMenu("MyPre")) showNewestBacklog();
 }
 
 void ZmUI::_onTouchDn() {
