@@ -6,10 +6,11 @@
 //   Setup.cpp        hand-over of the menu and dialog clips, the wiring of the menu's controls
 //   Effects.cpp      the slide effects, the menu-closed test and the panel switch
 //   MenuButtons.cpp  the menu and back buttons and the title screen's buttons
-//   Extras.cpp       the extras hub's set-up
+//   Extras.cpp       the extras hub and its galleries
 //   Backlog.cpp      the backlog panel with its voice replay, and the skip button
 //   Help.cpp         the help panel with the unlock-all code, the tips and achievements panels
 //   Options.cpp      the options panel and the settings applied at start-up
+//   ImageView.cpp    the gallery's picture viewer
 //   Touch.cpp        gestures; Keys.cpp the Back and Menu keys and the dialog's No button
 //   Notices.cpp      notice strings and the notice banner
 //   Dialog.cpp       the confirmation dialog; ChapterLabels.cpp the titles it gives slots and stories
@@ -32,6 +33,9 @@
 #include "stage/display/Clip.h"
 
 class ZmPlayer;
+namespace stage {
+class Picture;
+}
 class ZmUtill;
 struct ZmImageLayer;
 class SaveFile;
@@ -107,6 +111,28 @@ public:
     bool onButtonClick(const ZmImageLayer& pObj, const std::string& strID);
     // The extras hub at its first frame with the gallery and story buttons its unlocks allow.
     void setExtraHub();
+
+    // Extras galleries
+    // Sources: ZmUI/Extras.cpp. The shown gallery is the panel's frame (2 pictures … 6 voices).
+    void onMenuExtraBtn();
+    void onMenuCGBtn();
+    void onMenuEndBtn();
+    void onMenuSceneBtn();
+    void onMenuStoryBtn();
+    void onMenuVoiceBtn();
+    void onMenuStoryButton(int iStory);  // the hub's extra-story buttons 1 to 3
+    void onMenuCGPreBtn();
+    void onMenuCGNextBtn();
+    // A tap on the grid, hit-tested by the stage position.
+    void onMenuCGDetailBtn(double x, double y);
+    void fillGallery();
+    static std::string storyTitle(int iStory);
+    static std::string extraVoiceFile(int64_t iID);
+    // The picture viewer: opened with a picture record; a tap that did not drag shows the next
+    // picture, and closes the viewer after the last. Sources: ZmUI/ImageView.cpp.
+    void setImageView(const std::string& strRecord);
+    void onMenuImgBtn();
+    static std::string imageClassName(const std::string& strName);
 
     // Pointer input
     // Sources: ZmUI/Touch.cpp. One call per accepted touch; offsets are start minus now.
@@ -267,6 +293,16 @@ private:
     void wireOptions();
     void wireBacklog();
     void wireHelp();
+    void wireExtras();
+    std::shared_ptr<stage::Picture> viewPicture(const std::string& strName) const;
+    void openGallery(int iFrame);
+    int64_t galleryCount(int iFrame) const;
+    void fillVoiceCell(stage::Clip& cell, int64_t iID);
+    void turnGalleryPage(bool bNext);
+    void onVoiceCellTap(double x, double y);
+    void exportVoice(int64_t iID);
+    bool voicesUnlocked() const;
+    bool storyUnlocked(int iStory) const;
     void turnExtraPage(std::string_view strPanel, bool bNext, int iRows, int64_t iCount);
     stage::Clip* preList() const;
     stage::Clip* optionChild(std::string_view strName) const;

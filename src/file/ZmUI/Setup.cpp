@@ -45,6 +45,7 @@ void ZmUI::wireSystemMenu() {
     wireOptions();
     wireBacklog();
     wireHelp();
+    wireExtras();
 }
 
 void ZmUI::onClick(std::string_view strPath, stage::PointerHandler handler) {
