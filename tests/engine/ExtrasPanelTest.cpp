@@ -54,11 +54,11 @@ TEST_F(ExtrasPanel, ScenesGalleryLocksPagesAndAsksToReplay) {
     EXPECT_EQ(cell(1).currentFrame(), 3);
     EXPECT_EQ(cellText(1, "MyTitle"), "2장");
     ui().onMenuCGDetailBtn(100, 140);  // episode 1, locked
-    EXPECT_EQ(ui().m_iExitMode, 0);
+    EXPECT_EQ(ui().m_pExitMode, 0);
     ui().onMenuCGNextBtn();
     ui().onMenuCGDetailBtn(700, 470);  // page 2, column 1, row 2
     EXPECT_EQ(ui().m_iEpID, 12);
-    EXPECT_EQ(ui().m_iExitMode, 7);
+    EXPECT_EQ(ui().m_pExitMode, 7);
     for (int i = 0; i < 4; ++i) ui().onMenuCGNextBtn();
     EXPECT_EQ(ui().m_iExtraPage, 4);
     EXPECT_FALSE(shown("MyNext"));
@@ -71,16 +71,16 @@ TEST_F(ExtrasPanel, EndingsAndStoriesAskWithTheirOwnIds) {
     ui().onMenuEndBtn();
     ui().onMenuCGDetailBtn(90, 140);
     EXPECT_EQ(ui().m_iEndID, 1);
-    EXPECT_EQ(ui().m_iExitMode, 6);
+    EXPECT_EQ(ui().m_pExitMode, 6);
     ui().onMenuStoryBtn();
     EXPECT_EQ(cellText(0, "MyTitle"), "1. 건강을 생각하는.");
     EXPECT_EQ(cellText(1, "MyTitle"), "");
-    ui().m_iExitMode = 0;
+    ui().m_pExitMode = 0;
     ui().onMenuCGDetailBtn(700, 140);  // story 2, locked
-    EXPECT_EQ(ui().m_iExitMode, 0);
+    EXPECT_EQ(ui().m_pExitMode, 0);
     ui().onMenuCGDetailBtn(90, 140);
     EXPECT_EQ(ui().m_iEpID, 1001);
-    EXPECT_EQ(ui().m_iExitMode, 7);
+    EXPECT_EQ(ui().m_pExitMode, 7);
     ui().onMenuCGNextBtn();
     ui().onMenuCGNextBtn();
     EXPECT_FALSE(shown("MyNext"));
