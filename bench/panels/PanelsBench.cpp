@@ -1,0 +1,108 @@
+// Prints:
+//  1. the frames of opening the tips panel (its slide and the list filled), each frame drawn and
+//     waited for; the slowest frame is the figure;
+//  2. the same for the extras' CG gallery page with every cell unlocked;
+//  3. the menu's CPU time per frame while the backlog of 200 entries is dragged up and down.
+// The folders are made under the system's temporary folder (TMPDIR).
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../BenchTimes.h"
+#include "file/SaveFile.h"
+#include "file/ZmPlayer.h"
+#include "file/ZmUI.h"
+#include "stage/app/App.h"
+#include "stage/clips/ClipLibrary.h"
+
+namespace {
+
+using bench::Clock;
+using bench::msSince;
+using bench::TempFolder;
+
+void report(const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("%s: median %.2f ms, slowest %.2f ms over %zu\n", what, ms[ms.size() / 2], ms.back(), ms.size());
+}
+
+}  // namespace
+
+int main() {
+    TempFolder temp;
+    stage::AppSettings settings;
+    settings.headless = true;
+    settings.folders = {temp.path / "app", temp.path / "storage", temp.path / "documents"};
+    auto app = stage::App::create(settings);
+    if (!app) return 1;
+    stage::ClipLibrary clips;
+    clips.loadFolder(std::filesystem::path(ZELMOR_RES_DIR) / "clips");
+    auto player = std::make_shared<ZmPlayer>(
+        settings.folders, ZmPlayer::Platform{clips, app->clock(), "http://127.0.0.1:9", [] {}, [](const std::string&) {},
+                                             nullptr, &app->timers(), &app->renderer()});
+    app->stage().root()->addChild(player);
+    player->m_pSav = std::make_shared<SaveFile>(player->m_pSavPath, player.get());
+    player->m_pUI->setMyData();
+    player->m_pSav->setCheat();
+    player->m_strScene = "01";
+    for (int i = 0; i < 200; ++i) player->m_pLog.push_back("[하늘] 대사 " + std::to_string(i) + "|g_1.mp3|1|01");
+
+    ZmUI& ui = *player->m_pUI;
+    ui.m_pMenu->setVisible(true);
+    std::vector<double> menuWork;
+    app->stage().onFrame = [&] {
+        player->getNowTime();
+        const auto start = Clock::now();
+        ui.update();
+        ui.titleAction();
+        menuWork.push_back(msSince(start));
+    };
+    app->runFrame();
+
+    const auto opening = [&](const char* what, auto open) {
+        std::vector<double> frames;
+        for (int round = 0; round < 5; ++round) {
+            for (std::string_view name : ZmUI::kPanels) ui.menuChild(name)->setVisible(false);
+            ui.menuChild("MySystem")->setX(ZmUI::kMenuOpenX);
+            app->runFrame();
+            const auto start = Clock::now();
+            open();
+            app->runFrame();
+            frames.push_back(msSince(start));
+            for (int frame = 0; frame < 35; ++frame) {
+                const auto t = Clock::now();
+                app->runFrame();
+                frames.push_back(msSince(t));
+            }
+        }
+        report(what, frames);
+    };
+    opening("frames of opening the tips panel (drawn and waited for)", [&] { ui.onMenuDataBtn(); });
+    opening("frames of opening the CG gallery page (drawn and waited for)", [&] {
+        ui.onMenuExtraBtn();
+        ui.m_pMenuEffect = {};
+        ui.onMenuCGBtn();
+    });
+
+    for (std::string_view name : ZmUI::kPanels) ui.menuChild(name)->setVisible(false);
+    ui.menuChild("MySystem")->setX(ZmUI::kMenuOpenX);
+    ui.onMenuPreBtn();
+    for (int frame = 0; frame < 35; ++frame) app->runFrame();
+    std::vector<double> drag;
+    for (int round = 0; round < 20; ++round) {
+        ui._onTouchStart();
+        for (int step = 0; step < 60; ++step) {
+            const double offset = (round % 2 == 0 ? 1 : -1) * step * 25.0;
+            const auto start = Clock::now();
+            ui._onTouchMove(0, offset);
+            drag.push_back(msSince(start));
+            app->runFrame();
+        }
+    }
+    report("menu CPU per frame while the backlog is dragged", drag);
+    return 0;
+}
