@@ -63,12 +63,13 @@ int main() {
     };
     app->runFrame();
 
-    const auto opening = [&](const char* what, auto open) {
+    const auto opening = [&](const char* what, auto prepare, auto open) {
         std::vector<double> frames;
         for (int round = 0; round < 5; ++round) {
             for (std::string_view name : ZmUI::kPanels) ui.menuChild(name)->setVisible(false);
             ui.menuChild("MySystem")->setX(ZmUI::kMenuOpenX);
             app->runFrame();
+            prepare();
             const auto start = Clock::now();
             open();
             app->runFrame();
@@ -81,12 +82,15 @@ int main() {
         }
         report(what, frames);
     };
-    opening("frames of opening the tips panel (drawn and waited for)", [&] { ui.onMenuDataBtn(); });
-    opening("frames of opening the CG gallery page (drawn and waited for)", [&] {
-        ui.onMenuExtraBtn();
-        ui.m_pMenuEffect = {};
-        ui.onMenuCGBtn();
-    });
+    opening("frames of opening the tips panel (drawn and waited for)", [] {}, [&] { ui.onMenuDataBtn(); });
+    // The hub slides in first; the gallery then replaces it at once.
+    opening(
+        "frames of opening the CG gallery page from the hub (drawn and waited for)",
+        [&] {
+            ui.onMenuExtraBtn();
+            for (int frame = 0; frame < 35; ++frame) app->runFrame();
+        },
+        [&] { ui.onMenuCGBtn(); });
 
     for (std::string_view name : ZmUI::kPanels) ui.menuChild(name)->setVisible(false);
     ui.menuChild("MySystem")->setX(ZmUI::kMenuOpenX);
