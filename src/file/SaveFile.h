@@ -59,7 +59,7 @@ public:
     bool getEndCheck(int64_t iID) const;
     double getEndNumber(int64_t iID) const;
     std::string getEndData(int64_t iID) const;
-    void setEndData(int64_t id, bool bClear);
+    void setEndData(double id, bool bClear);
     int64_t searchEnd(const std::string& strName, const std::string& strData) const;
 
     // Episodes.
@@ -68,7 +68,7 @@ public:
     bool getEpCheck(int64_t iID) const;
     double getEpNumber(int64_t iID) const;
     std::string getEpData(int64_t iID) const;
-    void setEpData(int64_t id, bool bClear);
+    void setEpData(double id, bool bClear);
     int64_t searchEp(const std::string& strName, const std::string& strData) const;
 
     // CG pictures.
@@ -144,7 +144,7 @@ private:
     void readSettings();
     bool writeSlots();
     void writeValues(const std::filesystem::path& file, const Values& values, int64_t first, int64_t last);
-    void setCounter(Values& values, int64_t count, const std::filesystem::path& file, int64_t id, bool bClear);
+    void setCounter(Values& values, int64_t count, const std::filesystem::path& file, double id, bool bClear);
     void setFlag(Values& values, int64_t count, const std::filesystem::path& file, int64_t id, bool bClear);
     bool write(const std::filesystem::path& file, const std::string& text);
 

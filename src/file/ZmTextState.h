@@ -41,6 +41,7 @@ struct ZmTextState : ZmLayer {
     double iEvent = 0;
     int iExActive = 0;  // 1 while an interactive widget holds the page
     std::string strOldText;
+    std::string strOldColorText;  // the earlier texts' markup, shown above the new text in mode "add"
     std::string strText;
     std::u32string strText32;  // strText as code points, made with it
     std::string strColorText;

@@ -97,6 +97,11 @@ TEST_F(InlineTags, EndingAndEpisodeTagsRecordEveryTimeATextIsAssembled) {
     EXPECT_EQ(save.getEndNumber(1), ending + 2);
     EXPECT_EQ(save.getEpNumber(2), episode + 2);
 
+    // Numbers go to the store as read; one that is no whole number names no ending or episode.
+    utill().QV_Assemble("#e=1.5;#s=2.5;#e=x;#s=;", record);
+    EXPECT_EQ(save.getEndNumber(1), ending + 2);
+    EXPECT_EQ(save.getEpNumber(2), episode + 2);
+
     utill().QV_Assemble("#e=0;", record);
     EXPECT_EQ(save.getIniData(3), 1);
     EXPECT_EQ(save.getEndNumber(1), ending + 2) << "ending 0 records no ending";

@@ -128,4 +128,21 @@ TEST_F(ZmUtillLineBreak, TagsMovePastInsertedBreaksAndThoseAtTheBreakSitOnIt) {
     EXPECT_EQ(utill.QV_Replace_Color(text.colorTag, laid), "<font color=''>가나다\r라</font>마\r");
 }
 
+// A line stays while fewer lines than the maximum are kept.
+TEST_F(ZmUtillLineBreak, AFractionalLineCountKeepsTheLineItHasBegun) {
+    const struct {
+        double lines;
+        const char* laid;
+    } cases[] = {
+        {2, "a\nb\n"},
+        {2.5, "a\nb\nc\n"},
+        {0.5, "a\n"},
+        {0, ""},
+        {-1, ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+        {std::numeric_limits<double>::infinity(), "a\nb\nc\nd\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(line("a\nb\nc\nd\n", 1000, c.lines), c.laid) << c.lines;
+}
+
 }  // namespace

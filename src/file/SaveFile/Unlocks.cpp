@@ -1,14 +1,22 @@
 // The six unlock kinds: counters, records, setters and the page hooks.
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "file/SaveFile.h"
+#include "file/ZmNumber.h"
 
 namespace {
 
 double valueOf(const SaveFile::Values& values, int64_t id) {
     const auto found = values.find(id);
     return found == values.end() ? std::nan("") : found->second;
+}
+
+std::optional<int64_t> counterKey(double id) {
+    if (id != std::floor(id)) return std::nullopt;
+    return zmToInt(id, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
 }
 
 bool unlocked(const SaveFile::Values& values, int64_t id) { return valueOf(values, id) > 0; }
@@ -58,13 +66,16 @@ int64_t searchRecords(const std::vector<std::string>& records, const SaveFile::V
 }  // namespace
 
 // true adds one (an id without a counter stays without one), false sets 0; the file is rewritten.
-void SaveFile::setCounter(Values& values, int64_t count, const std::filesystem::path& file, int64_t id,
+// Ids come as the script wrote them: one that is no whole number has no counter.
+void SaveFile::setCounter(Values& values, int64_t count, const std::filesystem::path& file, double id,
                           bool bClear) {
-    const double value = valueOf(values, id);
-    if (bClear) {
-        if (!std::isnan(value)) values[id] = value + 1;
-    } else {
-        values[id] = 0;
+    if (const auto key = counterKey(id)) {
+        const double value = valueOf(values, *key);
+        if (bClear) {
+            if (!std::isnan(value)) values[*key] = value + 1;
+        } else {
+            values[*key] = 0;
+        }
     }
     writeValues(file, values, 1, count);
 }
@@ -84,7 +95,7 @@ int64_t SaveFile::getEndClear() const { return clearOf(m_pEnd, 25); }
 bool SaveFile::getEndCheck(int64_t iID) const { return unlocked(m_pEnd, iID); }
 double SaveFile::getEndNumber(int64_t iID) const { return valueOf(m_pEnd, iID); }
 std::string SaveFile::getEndData(int64_t iID) const { return unlocked(m_pEnd, iID) ? recordOf(m_strEnd, iID) : ""; }
-void SaveFile::setEndData(int64_t id, bool bClear) { setCounter(m_pEnd, m_iEnd, m_pFileEnd, id, bClear); }
+void SaveFile::setEndData(double id, bool bClear) { setCounter(m_pEnd, m_iEnd, m_pFileEnd, id, bClear); }
 int64_t SaveFile::searchEnd(const std::string& strName, const std::string& strData) const {
     return searchRecords(m_strEnd, m_pEnd, m_iEnd, unlockKey(strName, strData, false));
 }
@@ -94,7 +105,7 @@ int64_t SaveFile::getEpClear() const { return clearOf(m_pEp, m_iEp); }
 bool SaveFile::getEpCheck(int64_t iID) const { return unlocked(m_pEp, iID); }
 double SaveFile::getEpNumber(int64_t iID) const { return valueOf(m_pEp, iID); }
 std::string SaveFile::getEpData(int64_t iID) const { return unlocked(m_pEp, iID) ? recordOf(m_strEp, iID) : ""; }
-void SaveFile::setEpData(int64_t id, bool bClear) { setCounter(m_pEp, m_iEp, m_pFileEp, id, bClear); }
+void SaveFile::setEpData(double id, bool bClear) { setCounter(m_pEp, m_iEp, m_pFileEp, id, bClear); }
 int64_t SaveFile::searchEp(const std::string& strName, const std::string& strData) const {
     return searchRecords(m_strEp, m_pEp, m_iEp, unlockKey(strName, strData, false));
 }

@@ -109,7 +109,8 @@ void ZmPlayer::load(std::shared_ptr<ZmFile> pack) {
     m_pVar.clear();
 
     const auto& fonts = stage::embeddedFonts();
-    m_strFont = fonts.empty() ? std::string(kFallbackFont) : fonts.front();
+    const std::string fallback(kFallbackFont);
+    m_strFont = m_pUtill->QV_Font_Embeded(fallback) && !fonts.empty() ? fonts.front() : fallback;
 
     if (m_pUI->m_pMenu) {
         for (int i = 0; i <= 6; ++i) {

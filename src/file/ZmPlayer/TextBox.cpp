@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "file/ZmPlayer.h"
 #include "file/ZmTextConfig.h"
@@ -29,6 +31,60 @@ std::optional<stage::TextAlign> alignOf(const std::string& align) {
     if (align == "center") return stage::TextAlign::Center;
     if (align == "right") return stage::TextAlign::Right;
     return std::nullopt;
+}
+
+// Both fields span the text area by the alignment, from its top to the stage's bottom; the masks
+// take their place.
+void placeFields(ZmTextState& t, double fontSize) {
+    const stage::TextField& area = *t.MyText;
+    double x = area.x();
+    double width = kStageWidth - x;
+    if (t.strAlign == "center") {
+        x = area.x() - 10;
+        width = area.width() + 20;
+    } else if (t.strAlign == "right") {
+        x = 0;
+        width = area.x() + area.width();
+    }
+    for (const auto& field : {t.MyText_Body, t.MyText_Line}) {
+        field->setPosition(x, area.y());
+        field->setWidth(width);
+        field->setHeight(kStageHeight - area.y());
+    }
+    stage::Node& body = *t.MyText_Body->mask();
+    stage::Node& line = *t.MyText_Line->mask();
+    setRect(body, x, area.y(), width, body.height());
+    setRect(line, x, area.y(), line.width(), fontSize + 10);
+}
+
+size_t breaksIn(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
+}
+
+// Mode "add": the earlier texts stay on show above the new one, which starts on the line after
+// them. A colour left open closes with its own text, and the soft break that ends every laid-out
+// text shows as a line feed, so a new text that opens with a line feed still gets its own line.
+void keepEarlierText(ZmTextState& t) {
+    t.strOldText += t.strText;
+    std::string markup = t.strColorText;
+    const auto count = [&](std::string_view what) {
+        size_t n = 0;
+        for (size_t at = markup.find(what); at != std::string::npos; at = markup.find(what, at + 1)) ++n;
+        return n;
+    };
+    if (!markup.empty() && markup.back() == '\r') markup.back() = '\n';
+    for (size_t open = count("<font "), closed = count("</font>"); open > closed; --open) markup += "</font>";
+    t.strOldColorText += markup;
+}
+
+// Before the first character is typed the masks show the earlier texts' lines and nothing of the
+// new text, whatever the previous text left them at.
+void uncoverEarlierText(ZmTextState& t, double fontSize) {
+    stage::Node& body = *t.MyText_Body->mask();
+    stage::Node& line = *t.MyText_Line->mask();
+    const double earlier = static_cast<double>(breaksIn(t.strOldText)) * (fontSize + 10);
+    body.setHeight(earlier);
+    setRect(line, 0, body.y() + earlier, 1, line.height());
 }
 
 }  // namespace
@@ -89,38 +145,18 @@ void ZmPlayer::QV_Set_Text(const ZmInstNode& pNode) {
 
     t.iBgcolor = utill.QV_Color(number("bgcolor", 0));
 
+    // An alignment the fields do not know keeps the one the previous text applied, so the fields
+    // and masks always stand where one of the three puts them.
     const std::string align = text("align", "left");
-    if (align != t.strAlign) {
-        if (const auto a = alignOf(align)) {
-            for (const auto& field : {t.MyText_Body, t.MyText_Line}) {
-                stage::TextFormat format = field->defaultFormat();
-                format.align = *a;
-                field->setDefaultFormat(format);
-            }
+    if (align != t.strAlign && alignOf(align)) {
+        for (const auto& field : {t.MyText_Body, t.MyText_Line}) {
+            stage::TextFormat format = field->defaultFormat();
+            format.align = *alignOf(align);
+            field->setDefaultFormat(format);
         }
         t.strAlign = align;
     }
-
-    if (const auto a = alignOf(t.strAlign)) {
-        double x = area.x();
-        double width = kStageWidth - x;
-        if (*a == stage::TextAlign::Center) {
-            x = area.x() - 10;
-            width = area.width() + 20;
-        } else if (*a == stage::TextAlign::Right) {
-            x = 0;
-            width = area.x() + area.width();
-        }
-        for (const auto& field : {t.MyText_Body, t.MyText_Line}) {
-            field->setPosition(x, area.y());
-            field->setWidth(width);
-            field->setHeight(kStageHeight - area.y());
-        }
-        stage::Node& body = *t.MyText_Body->mask();
-        stage::Node& line = *t.MyText_Line->mask();
-        setRect(body, x, area.y(), width, body.height());
-        setRect(line, x, area.y(), line.width(), m_iNormalFontsize + 10);
-    }
+    placeFields(t, m_iNormalFontsize);
 
     // The masks uncover whole lines at a pitch of size + 10, so the fields lay their lines out at it.
     for (const auto& field : {t.MyText, t.MyText_Body, t.MyText_Line}) {
@@ -139,9 +175,10 @@ void ZmPlayer::QV_Set_Text(const ZmInstNode& pNode) {
     }
 
     if (text("mode", "new") == "add") {
-        t.strOldText += t.strText;
+        keepEarlierText(t);
     } else {
         t.strOldText.clear();
+        t.strOldColorText.clear();
     }
     std::string body = utill.QV_Get_Inst_Sub_String(pNode, "text", "data", std::string()).value_or("");
     body = utill.QV_Replace_Var(body);
@@ -168,8 +205,8 @@ void ZmPlayer::QV_Set_Text(const ZmInstNode& pNode) {
     t.strText = utill.QV_Line(body, t.iLine, area.width() - 10);
     t.strText32 = stage::toCodePoints(t.strText);
     t.strColorText = utill.QV_Replace_Color(t.colorTag, t.strText);
-    t.MyText_Body->setHtmlText(t.strColorText);
-    t.MyText_Line->setHtmlText(t.strColorText);
+    for (const auto& field : {t.MyText_Body, t.MyText_Line}) field->setHtmlText(t.strOldColorText + t.strColorText);
+    uncoverEarlierText(t, m_iNormalFontsize);
 
     m_bMulti = false;
     t.iStartTime = getNowTime();

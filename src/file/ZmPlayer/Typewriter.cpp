@@ -72,11 +72,9 @@ private:
     int64_t now() const { return p_.m_dNowTime; }
     std::string shownText() const { return t_.strOldText + t_.strText; }
     int64_t oldLength() const { return static_cast<int64_t>(stage::toCodePoints(t_.strOldText).size()); }
-    // 0-based index of the line that starts at a position, earlier texts of the box included.
-    int64_t lineIndex(int64_t lineStart) const {
-        const int64_t before = oldLength() + lineStart - 1;
-        return before < 0 ? 0 : u_.QV_Get_Line(before, shownText());
-    }
+    int64_t oldLines() const { return u_.QV_Get_Line(oldLength() - 1, t_.strOldText); }
+    // 0-based index of the line that starts at a position, in this text alone.
+    int64_t ownLineIndex(int64_t lineStart) const { return lineStart <= 0 ? 0 : u_.QV_Get_Line(lineStart - 1, t_.strText); }
 
     void fadeIn() {
         t_.iStopTime.reset();
@@ -135,9 +133,11 @@ private:
         stage::Node& body = *t_.MyText_Body->mask();
         stage::Node& line = *t_.MyText_Line->mask();
         const stage::TextField& area = *t_.MyText;
-        const int64_t index = lineIndex(t_.iPosStart);
+        // The earlier texts of mode "add" stand above this one in the fields.
+        const int64_t own = ownLineIndex(t_.iPosStart);
+        const int64_t index = oldLines() + own;
         if (t_.iPosStart != t_.iPosStartPast) {
-            const size_t number = static_cast<size_t>(index + 1);
+            const size_t number = static_cast<size_t>(own + 1);
             const double width = number < t_.MyLineWidth.size() ? t_.MyLineWidth[number] : 0;
             if (t_.strAlign == "right") {
                 t_.MyText_Now_X = area.x() + area.width() - width - 5;
@@ -153,7 +153,7 @@ private:
             body.setHeight(lines);
             const std::u32string typed = t_.strText32.substr(static_cast<size_t>(t_.iPosStart),
                                                              static_cast<size_t>(std::max<int64_t>(0, pos - t_.iPosStart)));
-            t_.MyTest->setText(t_.strOldText + stage::toUtf8(typed));
+            t_.MyTest->setText(stage::toUtf8(typed));
             const double width = t_.MyTest->width();
             if (width < 5) {
                 setRect(line, 0, body.y() + lines, 1, line.height());
@@ -198,7 +198,7 @@ private:
                 if (t_.iSpeed != 0) t_.iStopTime = now() + kInnerPauseMs;
                 return false;
             }
-        } else if (p_.m_bEvent_Pre) {
+        } else if ((t_.iEvent == 2 || skip) && p_.m_bEvent_Pre) {
             release(pos);
             if (t_.iExActive == 1) return false;
             if (end) {

@@ -65,9 +65,10 @@ std::string ZmUtill::QV_Line(const std::string& strText, double iLines, double i
     }
     if (!line.empty()) lines.push_back(std::move(line));
 
-    const size_t keep = iLines >= kScanLines ? kScanLines : static_cast<size_t>(zmToInt(iLines, 0, kScanLines).value_or(0));
+    // A line stays while fewer lines than the maximum are kept, so a fractional maximum keeps one
+    // line more than its whole part.
     std::u32string out;
-    for (size_t k = 0; k < lines.size() && k < keep && !lines[k].empty(); ++k) {
+    for (size_t k = 0; k < lines.size() && static_cast<double>(k) < iLines && !lines[k].empty(); ++k) {
         out += lines[k];
         if (out.back() == U'\n') continue;
         QV_Assemble_Pop(static_cast<int64_t>(out.size()) + 1);

@@ -25,7 +25,6 @@ namespace {
 constexpr int64_t kMusicFadeMs = 1000;
 constexpr double kMusicRepeats = 10000;
 constexpr int64_t kLargestMs = int64_t{1} << 50;  // a pause or fade beyond it is no number of ours
-constexpr int64_t kLargestId = int64_t{1} << 53;  // ids the store can tell apart as doubles
 
 // --- pieces of a tag ---
 
@@ -64,8 +63,6 @@ bool isSpeakerTag(std::string_view tag, std::string& name) {
     }
     return false;
 }
-
-std::optional<int64_t> unlockId(const std::string& text) { return zmToInt(zmReadNumber(text), -kLargestId, kLargestId); }
 
 bool isFaceFrame(double frame) {
     return (frame >= 11 && frame <= 17) || (frame >= 21 && frame <= 27) || (frame >= 31 && frame <= 36);
@@ -127,10 +124,10 @@ std::string ZmUtill::QV_Assemble(const std::string& strText, ZmTextState& pText)
                 m_pParent->m_pSav->setIniData(3, 1);
             } else {
                 QV_Reset_Var();
-                if (const auto id = unlockId(ending)) m_pParent->m_pSav->setEndData(*id, true);
+                m_pParent->m_pSav->setEndData(zmReadNumber(ending), true);
             }
         } else if (tag.starts_with("s=")) {
-            if (const auto id = unlockId(rest(tag, "s="))) m_pParent->m_pSav->setEpData(*id, true);
+            m_pParent->m_pSav->setEpData(zmReadNumber(rest(tag, "s=")), true);
         } else if (isSpeakerTag(tag, name)) {
             pText.strHead = name;
         } else {
