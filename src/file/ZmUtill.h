@@ -122,8 +122,6 @@ public:
 
     // Font constants; the font name argument is not looked at.
     double QV_Font_Size(const std::string& strFont) const;
-    double QV_Font_Size_14(const std::string& strFont) const;
-    double QV_Font_Space(const std::string& strFont) const;  // letter spacing of the widget fonts
     bool QV_Font_Embeded(const std::string& strFont) const;  // every field draws with the embedded font
     std::string QV_Font_Name(const std::string& strFont) const;
 
