@@ -15,6 +15,7 @@
 #include "file/ZmUtill.h"
 #include "stage/display/TextField.h"
 #include "stage/media/Channel.h"
+#include "file/ZmUI/RecordField.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ void setText(stage::Clip& dialog, const char* name, const std::string& text) {
 
 void setShown(stage::Clip& dialog, const char* name, bool shown) {
     if (stage::Node* node = dialog.find(name)) node->setVisible(shown);
-}
-
-// Field n (from 0) of a "##" record; "" past its end.
-std::string recordField(const std::string& record, size_t n) {
-    size_t from = 0;
-    for (size_t i = 0; i < n; ++i) {
-        from = record.find("##", from);
-        if (from == std::string::npos) return "";
-        from += 2;
-    }
-    return record.substr(from, record.find("##", from) - from);
 }
 
 }  // namespace
@@ -179,8 +169,8 @@ bool ZmUI::loadPlay(const std::string& strData) {
 
 // An ending or episode record: the scene after its "go", then the replay page counted from 1.
 void ZmUI::replayRecord(const std::string& strRecord) {
-    const std::string go = recordField(strRecord, 1);
-    replay(go.substr(std::min<size_t>(2, go.size())), zmReadNumber(recordField(strRecord, 2)) - 1);
+    const std::string go = zmRecordField(strRecord, 1);
+    replay(go.substr(std::min<size_t>(2, go.size())), zmReadNumber(zmRecordField(strRecord, 2)) - 1);
 }
 
 void ZmUI::replay(const std::string& strScene, double iPage) {

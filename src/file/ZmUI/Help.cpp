@@ -11,6 +11,7 @@
 #include "file/ZmUtill.h"
 #include "stage/display/TextField.h"
 #include "stage/text/Utf8.h"
+#include "file/ZmUI/RecordField.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ void setText(stage::Clip& clip, std::string_view name, const std::string& text) 
 
 void show(stage::Clip& clip, std::string_view name, bool visible) {
     if (stage::Node* node = clip.child(name)) node->setVisible(visible);
-}
-
-// The "##"-separated field at a position; "" past the last.
-std::string recordField(const std::string& record, int index) {
-    size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        const size_t sep = record.find("##", start);
-        if (sep == std::string::npos) return "";
-        start = sep + 2;
-    }
-    const size_t end = record.find("##", start);
-    return record.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 std::string withoutFirstChars(const std::string& text, size_t n) {
@@ -110,7 +99,7 @@ void ZmUI::setMenuData() {
         setText(*row, "MyNumber", std::to_string(id));
         const bool unlocked = m_pSav->getInfoData(id);
         setText(*row, "MyText",
-                unlocked ? withoutFirstChars(recordField(m_pSav->getInfoFile(id), 0), kTipNumberPrefix)
+                unlocked ? withoutFirstChars(zmRecordField(m_pSav->getInfoFile(id), 0), kTipNumberPrefix)
                          : "????????????");
     }
 }
@@ -132,8 +121,8 @@ void ZmUI::onMenuDataDetail(double x, double y) {
         onMenuDataDetail(event.stageX, event.stageY);
     });
     const std::string record = m_pSav->getInfoFile(id);
-    setText(*panel, "MyTitle", recordField(record, 0));
-    setText(*panel, "MyText", recordField(record, 3));
+    setText(*panel, "MyTitle", zmRecordField(record, 0));
+    setText(*panel, "MyText", zmRecordField(record, 3));
     if (auto* picture = panel->childAs<stage::Clip>("MyImg")) picture->gotoAndStop(id);
 }
 
@@ -185,9 +174,9 @@ void ZmUI::setMenuAch() {
         setText(*row, "MyNumber", std::to_string(id));
         const bool unlocked = m_pSav->getArchData(id);
         const std::string record = unlocked ? m_pSav->getArchFile(id) : "";
-        setText(*row, "MyTitle", unlocked ? recordField(record, 0) : "?");
-        setText(*row, "MyCond", "조건 : " + (unlocked ? recordField(record, 1) : "?"));
-        setText(*row, "MyRes", "보상 : " + (unlocked ? recordField(record, 2) : "?"));
+        setText(*row, "MyTitle", unlocked ? zmRecordField(record, 0) : "?");
+        setText(*row, "MyCond", "조건 : " + (unlocked ? zmRecordField(record, 1) : "?"));
+        setText(*row, "MyRes", "보상 : " + (unlocked ? zmRecordField(record, 2) : "?"));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "stage/display/Bitmap.h"
 #include "stage/media/ImageLibrary.h"
 #include "stage/picture/Picture.h"
+#include "file/ZmUI/RecordField.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ std::vector<std::string> splitAtBars(const std::string& text) {
         if (bar == std::string::npos) return parts;
         start = bar + 1;
     }
-}
-
-std::string recordField(const std::string& record, int index) {
-    size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        const size_t sep = record.find("##", start);
-        if (sep == std::string::npos) return "";
-        start = sep + 2;
-    }
-    return record.substr(start, record.find("##", start) - start);
 }
 
 // A picture narrower than the stage sits centred on a black stage-sized canvas.
@@ -91,7 +82,7 @@ void ZmUI::setImageView(const std::string& strRecord) {
     if (!viewer) return;
     viewer->removeAllChildren();
     viewer->setVisible(true);
-    for (const std::string& name : splitAtBars(recordField(strRecord, 2))) {
+    for (const std::string& name : splitAtBars(zmRecordField(strRecord, 2))) {
         std::shared_ptr<stage::Picture> picture = viewPicture(name);
         if (!picture) continue;
         auto bitmap = std::make_shared<stage::Bitmap>(std::move(picture));
