@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../BenchTimes.h"
+#include "../BenchPlayer.h"
 #include "file/SaveFile.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUI.h"
@@ -23,29 +23,16 @@ namespace {
 
 using bench::Clock;
 using bench::msSince;
-using bench::TempFolder;
 
-void report(const char* what, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    std::printf("%s: median %.2f ms, slowest %.2f ms over %zu\n", what, ms[ms.size() / 2], ms.back(), ms.size());
-}
+using bench::report;
 
 }  // namespace
 
 int main() {
-    TempFolder temp;
-    stage::AppSettings settings;
-    settings.headless = true;
-    settings.folders = {temp.path / "app", temp.path / "storage", temp.path / "documents"};
-    auto app = stage::App::create(settings);
-    if (!app) return 1;
-    stage::ClipLibrary clips;
-    clips.loadFolder(std::filesystem::path(ZELMOR_RES_DIR) / "clips");
-    auto player = std::make_shared<ZmPlayer>(
-        settings.folders, ZmPlayer::Platform{clips, app->clock(), "http://127.0.0.1:9", [] {}, [](const std::string&) {},
-                                             nullptr, &app->timers(), &app->renderer()});
-    app->stage().root()->addChild(player);
-    player->m_pSav = std::make_shared<SaveFile>(player->m_pSavPath, player.get());
+    bench::BenchPlayer setup;
+    if (!setup.player) return 1;
+    auto& app = setup.app;
+    auto& player = setup.player;
     player->m_pUI->setMyData();
     player->m_pSav->setCheat();
     player->m_strScene = "01";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "ImageFixture.h"
 #include "file/ZmImageLayer.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUtill.h"
@@ -45,7 +45,7 @@ std::string script(const std::string& pages) {
            "</qvscript>";
 }
 
-class ImageLayers : public SceneFixture {
+class ImageLayers : public ImageFixture {
 protected:
     ZmPlayer& open(const std::string& pages = R"(<page id="0"/>)") {
         ZmPlayer& p = startWith(script(pages));
@@ -54,32 +54,9 @@ protected:
             addLoader(name, 200, 100);
         return p;
     }
-    void addLoader(const std::string& name, int width, int height, uint32_t colour = 0xFFFFFFFF) {
-        auto picture = stage::Picture::create(width, height, colour);
-        ASSERT_TRUE(picture);
-        auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(*picture));
-        bitmap->setName(name);
-        player().m_pResource->addChild(bitmap);
-    }
-    // Sets an image instruction up in scene "s" and stores its record at its depth.
     std::shared_ptr<ZmImageLayer> issue(const std::string& xml) {
-        ZmPlayer& p = player();
-        p.m_strScene = "s";
-        docs.emplace_back();
-        EXPECT_TRUE(docs.back().load_string(xml.c_str())) << xml;
-        auto record = p.QV_Inst_XML_Image(ZmInstNode::of(docs.back().first_child()));
-        if (!record) return record;
-        const auto depth = static_cast<size_t>(record->iDepth);
-        if (p.m_pLayer.size() <= depth) p.m_pLayer.resize(depth + 1);
-        p.m_pLayer[depth] = record;
-        return record;
-    }
-    // Frames of scene work with the renderer after it, as the main loop runs them.
-    void play(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            step();
-            player().QV_Render_XML();
-        }
+        player().m_strScene = "s";
+        return ImageFixture::issue(xml);
     }
     std::shared_ptr<ZmImageLayer> imageAt(size_t slot) {
         const auto& table = player().m_pLayer;
@@ -118,7 +95,6 @@ protected:
         return shown;
     }
 
-    std::vector<pugi::xml_document> docs;
 };
 
 TEST_F(ImageLayers, AnImageFadesInAtItsCentreAndStacksByItsLayerDepth) {

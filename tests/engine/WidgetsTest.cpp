@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFixture.h"
+#include "ImageFixture.h"
 #include "file/ZmImageLayer.h"
 #include "file/ZmPlayer.h"
 #include "file/ZmUtill.h"
@@ -36,45 +36,19 @@ std::string script(const std::string& pages, const std::string& objects) {
            "</scene><object>" + objects + "</object>" + kGlobal + "</qvscript>";
 }
 
-class Widgets : public SceneFixture {
+class Widgets : public ImageFixture {
 protected:
     ZmPlayer& open(const std::string& objects, const std::string& pages = R"(<page id="0"><wait/></page>)") {
         ZmPlayer& p = startWith(script(pages, objects));
-        for (const char* name : {"o_out", "o_tm", "o_b", "o_b2"}) addLoader(name, 400, 200);
+        for (const char* name : {"o_out", "o_tm", "o_b", "o_b2"}) addLoader(name, 400, 200, 0xFF336699);
         p.m_strScene = "w";
         return p;
-    }
-    void addLoader(const std::string& name, int width, int height) {
-        auto picture = stage::Picture::create(width, height, 0xFF336699);
-        ASSERT_TRUE(picture);
-        auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(*picture));
-        bitmap->setName(name);
-        player().m_pResource->addChild(bitmap);
-    }
-    // Sets an image instruction up and stores its record at its depth, as the executor does.
-    std::shared_ptr<ZmImageLayer> issue(const std::string& xml) {
-        ZmPlayer& p = player();
-        docs.emplace_back();
-        EXPECT_TRUE(docs.back().load_string(xml.c_str())) << xml;
-        auto record = p.QV_Inst_XML_Image(ZmInstNode::of(docs.back().first_child()));
-        if (!record) return record;
-        const auto depth = static_cast<size_t>(record->iDepth);
-        if (p.m_pLayer.size() <= depth) p.m_pLayer.resize(depth + 1);
-        p.m_pLayer[depth] = record;
-        return record;
     }
     // One rendered frame on the virtual clock.
     void render() {
         harness.runFrames(1);
         player().getNowTime();
         player().QV_Render_XML();
-    }
-    // The main loop's scene work, with the renderer.
-    void play(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            step();
-            player().QV_Render_XML();
-        }
     }
     // The installer's dialog stands over the scene until the media are in, which they never are here.
     void tap(double x, double y) {
@@ -99,7 +73,6 @@ protected:
         return player().m_pUtill->QV_Get_Var_Data_String(player().m_pUtill->QV_Get_Var_Name2ID(name));
     }
 
-    std::vector<pugi::xml_document> docs;
 };
 
 TEST_F(Widgets, InputBoxPartsFollowTheTitleAndTheDetail) {
