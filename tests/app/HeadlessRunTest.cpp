@@ -7,6 +7,7 @@
 
 #include "stage/app/App.h"
 #include "stage/app/DemoScene.h"
+#include "stage/app/InputRecorder.h"
 #include "stage/display/TextField.h"
 #include "stage/picture/Codec.h"
 #include "stage/sys/Files.h"
@@ -68,6 +69,39 @@ TEST(HeadlessRun, TimersAndScriptedInputArriveOnTheFirstFrameAtTheirTime) {
     h.runFrames(1);  // t = 100
     EXPECT_EQ(firedAt, 100);
     EXPECT_TRUE(h.stage().pointerIsDown());
+}
+
+TEST(HeadlessRun, RecordsEachInputAtTheTimeOfTheFrameThatReceivedIt) {
+    test::Harness h;
+    const auto file = h.folder() / "recorded.txt";
+    auto recorder = InputRecorder::create(file);
+    ASSERT_TRUE(recorder);
+    h.app().record(std::move(recorder));
+    auto box = std::make_shared<TextField>();
+    box->setName("Box");
+    box->setPosition(100, 50);
+    box->setWidth(40);
+    box->setHeight(20);
+    h.root().addChild(box);
+    // Frames start at 0, 16, 33, 50, 66, 83, 100 ms.
+    h.app().setScript(parseInputScript("25 down 5 5\n60 tap @Box\n").events);
+    h.runFrames(3);
+    h.move(7.25, 8);
+    h.text(" a");
+    h.runFrames(5);
+    h.app().deliver({InputKind::Quit, 0, 0, Key::Back, {}});
+    h.app().record(nullptr);
+
+    InputScript recorded = loadInputScript(file);
+    ASSERT_FALSE(recorded.error) << *recorded.error;
+    const std::vector<TimedInput> expected = {
+        {33, {InputKind::Down, 5, 5, Key::Back, {}}},
+        {50, {InputKind::Move, 7.25, 8, Key::Back, {}}},
+        {50, {InputKind::Text, 0, 0, Key::Back, " a"}},
+        {66, {InputKind::Down, 120, 60, Key::Back, {}}},
+        {116, {InputKind::Up, 120, 60, Key::Back, {}}},
+    };
+    EXPECT_EQ(recorded.events, expected);
 }
 
 TEST(HeadlessRun, ATapOnANodeLandsAtTheCentreOfItsBoundsWhenItIsDue) {
@@ -181,6 +215,26 @@ TEST_F(Program, DumpsTheTreeAfterTheLastFrame) {
     std::ifstream in(out);
     const std::string tree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(tree.find("ZelmorPlayer Container (0, 0) visible alpha 1"), std::string::npos) << tree;
+}
+
+TEST_F(Program, ARecordedSessionReplaysToTheSameTree) {
+    std::ofstream(folder_ / "in.txt") << "300 tap 640 365\n400 move 640 365\n";
+    const std::string common = " --headless --demo-mode play --frames 100 --dump-tree --storage-dir " +
+                               folder_.string() + " --documents-dir " + folder_.string();
+    auto treeOf = [&](const std::string& args, const std::string& name) {
+        const std::filesystem::path out = folder_ / name;
+        EXPECT_EQ(std::system((binary_.string() + common + args + " >" + out.string() + " 2>/dev/null").c_str()), 0);
+        auto bytes = files::readWhole(out);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    const std::string untouched = treeOf("", "untouched.txt");
+    const std::string played = treeOf(" --input " + (folder_ / "in.txt").string() + " --record " +
+                                          (folder_ / "recorded.txt").string(),
+                                      "played.txt");
+    const std::string replayed = treeOf(" --input " + (folder_ / "recorded.txt").string(), "replayed.txt");
+    EXPECT_NE(played, untouched) << "the input must change the tree, or the comparison proves nothing";
+    EXPECT_EQ(replayed, played);
+    EXPECT_EQ(run("--headless --frames 2 --record " + (folder_ / "no-such-folder" / "r.txt").string()), 1);
 }
 
 TEST_F(Program, TheSameInputGivesByteIdenticalScreenshots) {

@@ -26,6 +26,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         {"8 deactivate", {{8, bare(InputKind::Deactivate)}}},
         {"9 activate", {{9, bare(InputKind::Activate)}}},
         {"10 text 안녕  하세요 ", {{10, {InputKind::Text, 0, 0, Key::Back, "안녕  하세요 "}}}},
+        {"11 text  ", {{11, {InputKind::Text, 0, 0, Key::Back, " "}}}},
+        {"12 cancel", {{12, bare(InputKind::Cancel)}}},
         {"\t12   down\t1  2  \r", {{12, pointerAt(InputKind::Down, 1, 2)}}},
     };
     for (const GoodLine& c : cases) {
@@ -49,6 +51,8 @@ TEST(InputScript, NamesTheFirstBadLine) {
         {"5 key back now", "line 1: "},
         {"5 activate please", "line 1: "},
         {"5 text", "line 1: "},
+        {"5 text ", "line 1: "},
+        {"5 cancel 1 2", "line 1: "},
         {"5 tap @", "line 1: "},
         {"5 tap @A.B 3", "line 1: "},
         {"5", "line 1: "},
@@ -82,6 +86,42 @@ TEST(InputScript, SkipsCommentsAndBlankLinesAndOrdersByTime) {
     EXPECT_EQ(kinds, (std::vector<InputKind>{InputKind::Down, InputKind::Key, InputKind::Move, InputKind::Up,
                                              InputKind::Activate}));
     EXPECT_EQ(times, (std::vector<int64_t>{100, 120, 120, 150, 160}));
+}
+
+TEST(InputScript, EveryWrittenLineReadsBackAsTheSameInput) {
+    const std::vector<StageInput> inputs = {
+        pointerAt(InputKind::Down, 640, 360),
+        pointerAt(InputKind::Move, 0.1, -2.675),
+        pointerAt(InputKind::Up, 1279.9999999999998, 1e-7),
+        bare(InputKind::Cancel),
+        {InputKind::Key, 0, 0, Key::Back, {}},
+        {InputKind::Key, 0, 0, Key::Menu, {}},
+        bare(InputKind::Activate),
+        bare(InputKind::Deactivate),
+        {InputKind::Text, 0, 0, Key::Back, "하늘"},
+        {InputKind::Text, 0, 0, Key::Back, " "},
+        {InputKind::Text, 0, 0, Key::Back, "# not a comment "},
+        {InputKind::Text, 0, 0, Key::Back, "\b"},
+    };
+    std::string file;
+    std::vector<TimedInput> expected;
+    int64_t ms = 0;
+    for (const StageInput& input : inputs) {
+        auto line = formatInputLine(ms, input);
+        ASSERT_TRUE(line) << static_cast<int>(input.kind);
+        file += *line + "\n";
+        expected.push_back({ms, input});
+        ms += 17;
+    }
+    InputScript read = parseInputScript(file);
+    ASSERT_FALSE(read.error) << *read.error << "\n" << file;
+    EXPECT_EQ(read.events, expected) << file;
+}
+
+TEST(InputScript, WritesNothingForWhatTheFormatCannotCarry) {
+    EXPECT_FALSE(formatInputLine(0, bare(InputKind::Quit)));
+    EXPECT_FALSE(formatInputLine(0, {InputKind::Text, 0, 0, Key::Back, "two\nlines"}));
+    EXPECT_FALSE(formatInputLine(0, {InputKind::Text, 0, 0, Key::Back, ""}));
 }
 
 TEST(InputScript, ReportsAMissingFile) {

@@ -11,7 +11,7 @@ CommandLine parse(std::vector<std::string_view> args) { return parseCommandLine(
 
 TEST(Options, ReadsTheHeadlessRunnerFlags) {
     CommandLine cl = parse({"--headless", "--frames", "240", "--screenshot", "out.png", "--input", "in.txt",
-                            "--app-dir", "a", "--storage-dir", "s", "--documents-dir", "d", "--server",
+                            "--record", "rec.txt", "--app-dir", "a", "--storage-dir", "s", "--documents-dir", "d", "--server",
                             "http://127.0.0.1:8080/", "--demo-mode", "fade", "--paced", "--stats"});
     ASSERT_FALSE(cl.error) << *cl.error;
     const Options& o = cl.options;
@@ -21,6 +21,7 @@ TEST(Options, ReadsTheHeadlessRunnerFlags) {
     EXPECT_EQ(o.frames, 240);
     EXPECT_EQ(o.screenshot, std::filesystem::path("out.png"));
     EXPECT_EQ(o.input, std::filesystem::path("in.txt"));
+    EXPECT_EQ(o.record, std::filesystem::path("rec.txt"));
     EXPECT_EQ(o.appDir, std::filesystem::path("a"));
     EXPECT_EQ(o.storageDir, std::filesystem::path("s"));
     EXPECT_EQ(o.documentsDir, std::filesystem::path("d"));
@@ -53,7 +54,7 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
 TEST(Options, HelpListsEveryFlag) {
     EXPECT_TRUE(parse({"--help"}).help);
     std::string text = usageText("zelmor");
-    for (const char* flag : {"--help", "--headless", "--frames", "--screenshot", "--input", "--app-dir",
+    for (const char* flag : {"--help", "--headless", "--frames", "--screenshot", "--input", "--record", "--app-dir",
                              "--storage-dir", "--documents-dir", "--server", "--paced", "--stats", "--demo-mode"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }

@@ -82,6 +82,7 @@ void App::deliver(const StageInput& input) {
         quit();
         return;
     }
+    if (recorder_) recorder_->write(frameMs_, input);
     deliverToStage(*stage_, input);
 }
 
@@ -173,7 +174,9 @@ void App::drawAndPresent() {
 
 void App::endFrame() {
     ++stats_.frames;
-    if (virtualClock_) virtualClock_->advance(step_.next());
+    const int64_t step = step_.next();
+    frameMs_ += step;
+    if (virtualClock_) virtualClock_->advance(step);
     if (pacer_) pacer_->waitForNextFrame();
 }
 

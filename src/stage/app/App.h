@@ -15,6 +15,7 @@
 
 #include "stage/app/FramePacer.h"
 #include "stage/app/FrameStep.h"
+#include "stage/app/InputRecorder.h"
 #include "stage/app/InputScript.h"
 #include "stage/app/StageInput.h"
 #include "stage/display/Stage.h"
@@ -71,6 +72,10 @@ public:
     void deliver(const StageInput& input);
     // Input delivered at the start of the first frame at or after its time.
     void setScript(std::vector<TimedInput> events);
+    // From now on every input delivered is also written there (a window's, a script's or a test's).
+    void record(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+    // The time of the frame in progress on the headless frame clock, window or not.
+    int64_t frameMs() const { return frameMs_; }
 
     void runFrame();
     // Frames until quit() or the limit; returns how many ran.
@@ -103,6 +108,8 @@ private:
     std::vector<TimedInput> script_;
     size_t scriptNext_ = 0;
     FrameStep step_;
+    int64_t frameMs_ = 0;
+    std::unique_ptr<InputRecorder> recorder_;
     std::optional<FramePacer> pacer_;
     FrameStats stats_;
     bool quitRequested_ = false;

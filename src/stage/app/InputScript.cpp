@@ -85,20 +85,24 @@ LineResult parseBare(int64_t ms, InputKind kind, std::string_view word, std::str
     return {{TimedInput{ms, StageInput{kind, 0, 0, Key::Back, {}}}}, {}};
 }
 
+// Typed text keeps its blanks, so it is cut from the raw line after one separator.
+LineResult parseText(int64_t ms, std::string_view afterKind) {
+    if (afterKind.size() < 2) return {{}, "text needs a string"};
+    return {{TimedInput{ms, StageInput{InputKind::Text, 0, 0, Key::Back, std::string(afterKind.substr(1))}}}, {}};
+}
+
 LineResult parseLine(std::string_view line) {
     std::string_view rest = line;
     auto ms = parseTime(takeWord(rest));
     if (!ms) return {{}, "time must be a whole number of milliseconds, 0 or more"};
-    // Text keeps its inner blanks, so it is cut from the raw line after one separator.
+    std::string_view fromKind = rest;
     std::string_view kind = takeWord(rest);
     if (kind == "down" || kind == "move" || kind == "up" || kind == "tap") return parsePointer(*ms, kind, rest);
     if (kind == "key") return parseKey(*ms, rest);
+    if (kind == "cancel") return parseBare(*ms, InputKind::Cancel, kind, rest);
     if (kind == "activate") return parseBare(*ms, InputKind::Activate, kind, rest);
     if (kind == "deactivate") return parseBare(*ms, InputKind::Deactivate, kind, rest);
-    if (kind == "text") {
-        if (rest.empty()) return {{}, "text needs a string"};
-        return {{TimedInput{*ms, StageInput{InputKind::Text, 0, 0, Key::Back, std::string(rest)}}}, {}};
-    }
+    if (kind == "text") return parseText(*ms, fromKind.substr(kind.size()));
     if (kind.empty()) return {{}, "missing event kind"};
     return {{}, "unknown event kind '" + std::string(kind) + "'"};
 }
@@ -106,6 +110,12 @@ LineResult parseLine(std::string_view line) {
 std::string_view withoutLineEnd(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
+}
+
+std::string number(double value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
 }  // namespace
@@ -141,6 +151,25 @@ InputScript loadInputScript(const std::filesystem::path& path) {
         return script;
     }
     return parseInputScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::optional<std::string> formatInputLine(int64_t ms, const StageInput& input) {
+    std::string line = std::to_string(ms) + " ";
+    auto pointer = [&](const char* kind) { return line + kind + " " + number(input.x) + " " + number(input.y); };
+    switch (input.kind) {
+        case InputKind::Down: return pointer("down");
+        case InputKind::Move: return pointer("move");
+        case InputKind::Up: return pointer("up");
+        case InputKind::Cancel: return line + "cancel";
+        case InputKind::Key: return line + (input.key == Key::Menu ? "key menu" : "key back");
+        case InputKind::Activate: return line + "activate";
+        case InputKind::Deactivate: return line + "deactivate";
+        case InputKind::Text:
+            if (input.text.empty() || input.text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+            return line + "text " + input.text;
+        case InputKind::Quit: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace stage

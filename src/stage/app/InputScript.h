@@ -2,8 +2,9 @@
 // Scripted input for headless runs: one event a line, "MS KIND ARGS", MS the virtual time in
 // milliseconds. Kinds: down X Y, move X Y, up X Y, tap X Y (down, then up 50 ms later), tap @PATH
 // (the same at the centre of the node at that name path from the stage root, "A.B.C", found when the
-// tap is delivered), key back, key menu, deactivate, activate, text STRING (the rest of the line).
-// Blank lines and lines starting with '#' are skipped.
+// tap is delivered), cancel (a press taken away), key back, key menu, deactivate, activate, text STRING
+// (the rest of the line after one blank, so typed blanks keep). Blank lines and lines starting with
+// '#' are skipped. Recordings are written in the same format by formatInputLine.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,5 +36,9 @@ inline constexpr int64_t kTapHoldMs = 50;
 
 InputScript parseInputScript(std::string_view text);
 InputScript loadInputScript(const std::filesystem::path& path);
+
+// The line that reads back as this input at this time, without its line end; nullopt for what the
+// format cannot carry (a quit, typed text holding a line break).
+std::optional<std::string> formatInputLine(int64_t ms, const StageInput& input);
 
 }  // namespace stage

@@ -54,6 +54,10 @@ const std::vector<Flag>& flags() {
          "scripted input, one event a line: MS KIND ARGS (down/move/up/tap X Y, tap @NAME.PATH, key back|menu, "
          "deactivate, activate, text STRING)",
          {}, pathInto(&Options::input)},
+        {"--record", "FILE",
+         "write the session's input to FILE in the --input format, timed by frame (1000/60 ms a frame), so a "
+         "headless run with --input FILE replays it",
+         {}, pathInto(&Options::record)},
         {"--app-dir", "DIR", "the application folder", {}, pathInto(&Options::appDir)},
         {"--storage-dir", "DIR", "the private storage folder", {}, pathInto(&Options::storageDir)},
         {"--documents-dir", "DIR", "the documents folder", {}, pathInto(&Options::documentsDir)},

@@ -20,6 +20,7 @@ struct Options {
     std::optional<int64_t> frames;          // stop after this many frames
     std::optional<std::filesystem::path> screenshot;  // PNG of the stage after the last frame
     std::optional<std::filesystem::path> input;       // scripted input file
+    std::optional<std::filesystem::path> record;      // where the session's input is written
     std::optional<std::filesystem::path> appDir;
     std::optional<std::filesystem::path> storageDir;
     std::optional<std::filesystem::path> documentsDir;

@@ -51,6 +51,11 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
     auto app = App::create(std::move(settings));
     if (!app) return 1;
     app->setScript(std::move(script.events));
+    if (options.record) {
+        auto recorder = InputRecorder::create(*options.record);
+        if (!recorder) return 1;
+        app->record(std::move(recorder));
+    }
     if (showContent && !options.demoMode) {
         showContent(*app);
     } else {

@@ -14,7 +14,8 @@ class App;
 // Puts the program's content on the app's stage; without one the stage demo is shown.
 using ShowContent = std::function<void(App&)>;
 
-// Exit codes: 0 done, 1 the app could not start or the screenshot not be written, 2 bad input file.
+// Exit codes: 0 done, 1 the app could not start or the screenshot or recording not be written, 2 bad
+// input file.
 int runProgram(const Options& options, const std::filesystem::path& resourceFolder,
                const ShowContent& showContent = {});
 
