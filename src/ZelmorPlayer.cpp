@@ -69,6 +69,15 @@ void ZelmorPlayer::wireEvents(stage::App& app) {
     std::weak_ptr<ZmPlayer> weak = pPlayer;
     stage::Stage& stage = app.stage();
     pPlayer->m_fnFocus = [&stage](const std::shared_ptr<stage::TextField>& field) { stage.setFocus(field); };
+    // Headless, a download takes no frames: the installer is polled while the clock stands.
+    if (app.headless()) {
+        app.holdClockWhile([weak] {
+            auto player = weak.lock();
+            if (!player || !player->m_pCroud || !player->m_pCroud->waiting()) return false;
+            player->m_pCroud->update();
+            return true;
+        });
+    }
     // The masks load one a frame beside the main loop, so start-up never waits for them.
     stage.onFrame = [weak] {
         if (auto player = weak.lock()) {

@@ -104,6 +104,26 @@ TEST(HeadlessRun, RecordsEachInputAtTheTimeOfTheFrameThatReceivedIt) {
     EXPECT_EQ(recorded.events, expected);
 }
 
+TEST(HeadlessRun, AHoldStopsTheClockAndTheScriptUntilTheWaitIsOver) {
+    test::Harness h;
+    int pending = 0;
+    std::vector<int64_t> heldAt;
+    h.app().timers().schedule(16, [&] { pending = 4; });
+    h.app().holdClockWhile([&] {
+        if (pending == 0) return false;
+        --pending;
+        heldAt.push_back(h.nowMs());
+        return true;
+    });
+    h.app().setScript(parseInputScript("33 down 5 5\n").events);
+    EXPECT_EQ(h.app().run(2), 2);  // t = 0, 16
+    EXPECT_FALSE(h.stage().pointerIsDown());
+    EXPECT_EQ(h.app().run(1), 1);
+    EXPECT_EQ(heldAt, (std::vector<int64_t>{33, 33, 33, 33}));
+    EXPECT_TRUE(h.stage().pointerIsDown()) << "the input due at 33 ms still arrives on the frame at 33 ms";
+    EXPECT_EQ(h.nowMs(), 50);
+}
+
 TEST(HeadlessRun, ATapOnANodeLandsAtTheCentreOfItsBoundsWhenItIsDue) {
     test::Harness h;
     auto holder = std::make_shared<Container>();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -104,11 +105,25 @@ void App::runFrame() {
 
 int64_t App::run(std::optional<int64_t> frameLimit) {
     int64_t count = 0;
-    while (!quitRequested_ && (!frameLimit || count < *frameLimit)) {
+    while (!quitRequested_ && (!frameLimit || count < *frameLimit) && waitOutHold()) {
         runFrame();
         ++count;
     }
     return count;
+}
+
+bool App::waitOutHold() {
+    if (!virtualClock_ || !holdWhile_ || holdExpired_) return !quitRequested_;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxHoldMs);
+    while (!quitRequested_ && holdWhile_()) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            holdExpired_ = true;
+            break;
+        }
+        pollWindowEvents();
+        SDL_Delay(1);
+    }
+    return !quitRequested_;
 }
 
 void App::pollWindowEvents() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,14 @@ public:
     // The time of the frame in progress on the headless frame clock, window or not.
     int64_t frameMs() const { return frameMs_; }
 
+    // Headless: while `waiting` answers true, run() holds the virtual clock and runs no frame, asking
+    // again about every millisecond; `waiting` drives the outside work it waits for (a download)
+    // itself. So that work takes no virtual time, however slow it is in real time, and scripted input
+    // meets the same frames on every run. After one hold of kMaxHoldMs of real time the app holds no
+    // more, so a stalled wait meets the content's own time-outs.
+    void holdClockWhile(std::function<bool()> waiting) { holdWhile_ = std::move(waiting); }
+    static constexpr int64_t kMaxHoldMs = 60000;
+
     void runFrame();
     // Frames until quit() or the limit; returns how many ran.
     int64_t run(std::optional<int64_t> frameLimit);
@@ -88,6 +97,8 @@ public:
 private:
     App(AppSettings settings);
     bool start();
+    // Waits out a hold before a frame, returning false when quit was asked meanwhile.
+    bool waitOutHold();
     void pollWindowEvents();
     void deliverScripted();
     // A scripted event aimed at a node, at the centre of its bounds on the stage.
@@ -110,6 +121,8 @@ private:
     FrameStep step_;
     int64_t frameMs_ = 0;
     std::unique_ptr<InputRecorder> recorder_;
+    std::function<bool()> holdWhile_;
+    bool holdExpired_ = false;
     std::optional<FramePacer> pacer_;
     FrameStats stats_;
     bool quitRequested_ = false;
