@@ -150,6 +150,29 @@ TEST(HeadlessRun, ATapOnANodeLandsAtTheCentreOfItsBoundsWhenItIsDue) {
     EXPECT_FALSE(h.stage().pointerIsDown());
 }
 
+TEST(HeadlessRun, ATapOnANodeThatItsPressRemovesStillLiftsWhereItPressed) {
+    test::Harness h;
+    auto floor = std::make_shared<TextField>();
+    floor->setWidth(400);
+    floor->setHeight(200);
+    h.root().addChild(floor);
+    auto box = std::make_shared<TextField>();
+    box->setName("Box");
+    box->setPosition(100, 50);
+    box->setWidth(40);
+    box->setHeight(20);
+    h.root().addChild(box);
+    std::vector<Point> releases;
+    box->setHandler(PointerKind::Press, [&](const PointerEvent&) { h.root().removeChild(box.get()); });
+    floor->setHandler(PointerKind::Release, [&](const PointerEvent& e) { releases.push_back({e.stageX, e.stageY}); });
+    h.app().setScript(parseInputScript("0 tap @Box\n").events);
+    h.advance(100);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_DOUBLE_EQ(releases[0].x, 120);
+    EXPECT_DOUBLE_EQ(releases[0].y, 60);
+    EXPECT_FALSE(h.stage().pointerIsDown());
+}
+
 TEST(HeadlessRun, DemoButtonRestartsTheTyping) {
     test::Harness h;
     showDemoScene(h.app(), DemoMode::Play, kClips);

@@ -104,7 +104,7 @@ protected:
     }
 
     Seen seen() {
-        Seen now{entry_->pPlayer->getScene(), static_cast<int>(entry_->pPlayer->getPage()), {}, {}};
+        Seen now{player().getScene(), static_cast<int>(player().getPage()), {}, {}};
         const std::string player = kPlayer;
         std::vector<std::string> open;
         for (const char* panel : {"MyPre", "MyHelp", "MyOption", "MySave", "MyLoad", "MyData", "MyAchieve", "MyCG",
@@ -164,6 +164,7 @@ protected:
     static constexpr int kGap = 4;
 
     stage::test::Harness harness;
+    ZmPlayer& player() { return *entry_->pPlayer; }
 
 private:
     std::ostringstream log_;

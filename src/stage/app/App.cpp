@@ -146,7 +146,18 @@ void App::deliverScripted() {
         const TimedInput& event = script_[scriptNext_++];
         if (event.target.empty()) {
             deliver(event.input);
+        } else if (event.input.kind == InputKind::Up && event.target == pressTarget_) {
+            // A finger lifts where it pressed, even when the press took its node away.
+            StageInput up = event.input;
+            up.x = pressPoint_.x;
+            up.y = pressPoint_.y;
+            pressTarget_.clear();
+            deliver(up);
         } else if (std::optional<StageInput> atNode = onNode(event)) {
+            if (atNode->kind == InputKind::Down) {
+                pressTarget_ = event.target;
+                pressPoint_ = {atNode->x, atNode->y};
+            }
             deliver(*atNode);
         }
     }

@@ -118,6 +118,8 @@ private:
     std::vector<StageInput> pending_;
     std::vector<TimedInput> script_;
     size_t scriptNext_ = 0;
+    std::string pressTarget_;  // the node path of the scripted press not yet released
+    Point pressPoint_;
     FrameStep step_;
     int64_t frameMs_ = 0;
     std::unique_ptr<InputRecorder> recorder_;

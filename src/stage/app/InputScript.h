@@ -2,7 +2,7 @@
 // Scripted input for headless runs: one event a line, "MS KIND ARGS", MS the virtual time in
 // milliseconds. Kinds: down X Y, move X Y, up X Y, tap X Y (down, then up 50 ms later), tap @PATH
 // (the same at the centre of the node at that name path from the stage root, "A.B.C", found when the
-// tap is delivered), cancel (a press taken away), key back, key menu, deactivate, activate, text STRING
+// press is delivered; the release follows at the same point), cancel (a press taken away), key back, key menu, deactivate, activate, text STRING
 // (the rest of the line after one blank, so typed blanks keep). Blank lines and lines starting with
 // '#' are skipped. Recordings are written in the same format by formatInputLine.
 
