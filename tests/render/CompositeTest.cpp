@@ -275,6 +275,24 @@ TEST_F(RenderComposite, OnlyAnOpaquePictureOverTheWholeAreaHidesWhatIsUnder) {
     }
 }
 
+// A program is compiled when a draw first needs it, once.
+TEST_F(RenderComposite, CompilesOnlyTheProgramsTheFramesDraw) {
+    frame();
+    EXPECT_EQ(renderer_->programsCompiled(), 0);
+    auto plain = solid(10, 10, kRed);
+    root_->addChild(plain);
+    frame();
+    EXPECT_EQ(renderer_->programsCompiled(), 1);
+    auto half = solid(10, 10, kBlue);
+    half->setAlpha(0.5);
+    root_->addChild(half);
+    frame();
+    EXPECT_EQ(renderer_->programsCompiled(), 1);
+    half->setBlendMode(BlendMode::Multiply);
+    frame();
+    EXPECT_EQ(renderer_->programsCompiled(), 2);
+}
+
 // The window shows the stage upright, copied unscaled (a drawable of the stage's size) or scaled.
 TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaled) {
     ASSERT_TRUE(sharedContext());

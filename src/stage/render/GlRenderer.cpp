@@ -38,8 +38,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(int stageWidth, int stageHeight, 
         error = "no current GL context";
         return nullptr;
     }
-    std::unique_ptr<Painter> painter = Painter::create(error);
-    if (!painter) return nullptr;
+    auto painter = std::make_unique<Painter>();
     std::unique_ptr<Target> stage = makeTarget(stageWidth, stageHeight);
     if (!stage) {
         error = "stage framebuffer incomplete";

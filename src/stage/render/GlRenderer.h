@@ -23,6 +23,7 @@ public:
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
     IntRect lastDamage() const override { return lastDamage_; }
     int64_t lastDraws() const override { return lastDraws_; }
+    int programsCompiled() const override { return painter_->programsCompiled(); }
 
 private:
     GlRenderer(int width, int height, std::unique_ptr<Painter> painter, std::unique_ptr<Target> stage);

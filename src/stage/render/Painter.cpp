@@ -61,15 +61,8 @@ bool sameQuad(const QuadDraw& a, const QuadDraw& b) {
 
 }  // namespace
 
-std::unique_ptr<Painter> Painter::create(std::string& error) {
-    std::optional<Programs> programs = Programs::create(error);
-    if (!programs) return nullptr;
-    return std::unique_ptr<Painter>(new Painter(std::move(*programs)));
-}
-
-Painter::Painter(Programs programs)
-    : programs_(std::move(programs)),
-      vao_(makeVertexArray()),
+Painter::Painter()
+    : vao_(makeVertexArray()),
       quad_(makeBuffer()),
       nearest_(makeSampler(GL_NEAREST)),
       linear_(makeSampler(GL_LINEAR)),
@@ -161,7 +154,9 @@ void Painter::drawSprites(const SpriteDraw& d) {
                                                            kUnitQuad[k] * u, kUnitQuad[k + 1] * v, alpha});
         }
     }
-    const Program& p = programs_.sprites(colorModeFor(d.color));
+    const Program* program = programs_.sprites(colorModeFor(d.color));
+    if (!program) return;
+    const Program& p = *program;
     glUseProgram(p.id.get());
     std::array<float, 9> ndc = toNdc(Matrix{}, surface_);
     glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, ndc.data());
@@ -191,7 +186,9 @@ void Painter::flush() {
 
 void Painter::drawLayers() {
     const QuadDraw& q = held_.front();
-    const Program& p = programs_.layers(static_cast<int>(held_.size()));
+    const Program* program = programs_.layers(static_cast<int>(held_.size()));
+    if (!program) return;
+    const Program& p = *program;
     glUseProgram(p.id.get());
     Matrix place = q.toSurface * Matrix{q.rect.width, 0, 0, q.rect.height, q.rect.x, q.rect.y};
     std::array<float, 9> m = toNdc(place, surface_);
@@ -218,13 +215,15 @@ void Painter::drawLayers() {
 void Painter::drawNow(const QuadDraw& q) {
     MaskMode maskMode = !q.mask ? MaskMode::None : q.mask->target ? MaskMode::Target : MaskMode::Picture;
     ProgramKey key{colorModeFor(q.color), maskMode, q.opaqueCopy ? OutputMode::Plain : outputFor(q.blend)};
+    const Program* program = programs_.get(key);
+    if (!program) return;
+    const Program& p = *program;
     if (readsDestination(key.output)) {
         IntRect area = q.toSurface.mapRect(q.rect).intersect({0, 0, 1 << 20, 1 << 20}).roundOut();
         area = area.intersect({0, 0, surface_.width, surface_.height});
         if (area.empty()) return;
         copyDestination(area);
     }
-    const Program& p = programs_.get(key);
     glUseProgram(p.id.get());
     Matrix place = q.toSurface * Matrix{q.rect.width, 0, 0, q.rect.height, q.rect.x, q.rect.y};
     std::array<float, 9> m = toNdc(place, surface_);

@@ -62,7 +62,8 @@ struct SpriteDraw {
 
 class Painter {
 public:
-    [[nodiscard]] static std::unique_ptr<Painter> create(std::string& error);
+    // Needs a current GL context.
+    Painter();
 
     void setSurface(Surface s) { surface_ = s; }
     const Surface& surface() const { return surface_; }
@@ -73,9 +74,10 @@ public:
     void flush();
     // Draw calls issued so far.
     int64_t draws() const { return draws_; }
+    // Shader programs compiled so far.
+    int programsCompiled() const { return programs_.compiled(); }
 
 private:
-    explicit Painter(Programs programs);
     void drawNow(const QuadDraw& q);
     void drawLayers();
     void applyBlend(BlendMode mode, bool opaqueCopy);

@@ -1,5 +1,6 @@
 #include "stage/render/Programs.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace stage {
@@ -122,7 +123,7 @@ std::string layerSource(int count) {
 }
 
 std::optional<Program> linkSource(const std::string& fragment, int layerCount, std::string& error,
-                                  const char* vertex = kVertex) {
+                                  const char* vertex) {
     GlShader vs = compile(GL_VERTEX_SHADER, vertex, error);
     GlShader fs = compile(GL_FRAGMENT_SHADER, fragment, error);
     if (!vs || !fs) return std::nullopt;
@@ -163,30 +164,29 @@ size_t Programs::index(ProgramKey key) {
     return (static_cast<size_t>(key.color) * 3 + static_cast<size_t>(key.mask)) * 4 + static_cast<size_t>(key.output);
 }
 
-std::optional<Programs> Programs::create(std::string& error) {
-    Programs programs;
-    for (ColorMode color : {ColorMode::AlphaOnly, ColorMode::Full}) {
-        for (MaskMode mask : {MaskMode::None, MaskMode::Target, MaskMode::Picture}) {
-            for (OutputMode output :
-                 {OutputMode::Plain, OutputMode::Multiply, OutputMode::Difference, OutputMode::OverWhite}) {
-                ProgramKey key{color, mask, output};
-                std::optional<Program> p = linkSource(fragmentSource(key), 0, error);
-                if (!p) return std::nullopt;
-                programs.table_[index(key)] = std::move(*p);
-            }
-        }
+const Program* Programs::build(Slot& slot, const std::string& fragment, int layerCount, const char* vertex) {
+    if (slot.tried) return slot.program ? &*slot.program : nullptr;
+    slot.tried = true;
+    std::string error;
+    slot.program = linkSource(fragment, layerCount, error, vertex);
+    if (!slot.program) {
+        std::fprintf(stderr, "renderer: %s\n", error.c_str());
+        return nullptr;
     }
-    for (int count = 2; count <= kMaxLayers; ++count) {
-        std::optional<Program> p = linkSource(layerSource(count), count, error);
-        if (!p) return std::nullopt;
-        programs.layers_[static_cast<size_t>(count - 2)] = std::move(*p);
-    }
-    for (ColorMode color : {ColorMode::AlphaOnly, ColorMode::Full}) {
-        std::optional<Program> p = linkSource(fragmentSource({color}, true), 0, error, kSpriteVertex);
-        if (!p) return std::nullopt;
-        programs.sprites_[static_cast<size_t>(color)] = std::move(*p);
-    }
-    return programs;
+    ++compiled_;
+    return &*slot.program;
+}
+
+const Program* Programs::get(ProgramKey key) {
+    return build(table_[index(key)], fragmentSource(key), 0, kVertex);
+}
+
+const Program* Programs::layers(int count) {
+    return build(layers_[static_cast<size_t>(count - 2)], layerSource(count), count, kVertex);
+}
+
+const Program* Programs::sprites(ColorMode color) {
+    return build(sprites_[static_cast<size_t>(color)], fragmentSource({color}, true), 0, kSpriteVertex);
 }
 
 }  // namespace stage

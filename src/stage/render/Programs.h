@@ -1,6 +1,7 @@
 #pragma once
-// The shader programs, one per combination of features, all compiled when the renderer starts so a
-// draw only picks one from the table.
+// The shader programs, one per combination of features, each compiled the first time a draw asks
+// for it (a frame needs a few of them; compiling all at start costs time and driver memory) and then
+// kept in the table.
 //
 // Every program draws a textured quad of premultiplied colour. Features:
 //   colour:  AlphaOnly scales by one factor (exact on premultiplied colour); Full unpremultiplies,
@@ -42,19 +43,27 @@ struct Program {
 
 class Programs {
 public:
-    // Null with a reason when a program does not compile or link.
-    [[nodiscard]] static std::optional<Programs> create(std::string& error);
     static constexpr int kMaxLayers = 8;
-    const Program& get(ProgramKey key) const { return table_[index(key)]; }
-    const Program& layers(int count) const { return layers_[static_cast<size_t>(count - 2)]; }
-    const Program& sprites(ColorMode color) const { return sprites_[static_cast<size_t>(color)]; }
+    // Need the GL context current. Null when the program does not compile or link; the reason is
+    // printed once and the program is not tried again.
+    const Program* get(ProgramKey key);
+    const Program* layers(int count);
+    const Program* sprites(ColorMode color);
+    // Programs compiled so far.
+    int compiled() const { return compiled_; }
 
 private:
+    struct Slot {
+        std::optional<Program> program;
+        bool tried = false;
+    };
     static constexpr size_t kCount = 2 * 3 * 4;
     static size_t index(ProgramKey key);
-    std::array<Program, kCount> table_;
-    std::array<Program, kMaxLayers - 1> layers_;
-    std::array<Program, 2> sprites_;
+    const Program* build(Slot& slot, const std::string& fragment, int layerCount, const char* vertex);
+    std::array<Slot, kCount> table_;
+    std::array<Slot, kMaxLayers - 1> layers_;
+    std::array<Slot, 2> sprites_;
+    int compiled_ = 0;
 };
 
 }  // namespace stage

@@ -41,6 +41,8 @@ public:
     virtual IntRect lastDamage() const = 0;
     // The draw calls the last drawn frame issued.
     virtual int64_t lastDraws() const = 0;
+    // Shader programs compiled so far; each is compiled when a draw first needs it.
+    virtual int programsCompiled() const = 0;
 };
 
 }  // namespace stage
