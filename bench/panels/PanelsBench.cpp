@@ -1,4 +1,6 @@
 // Prints:
+//  0. the frames of the first seconds after start-up, which draw the panels' art ahead, and of
+//     sliding the system menu in;
 //  1. the frames of opening the tips panel (its slide and the list filled), each frame drawn and
 //     waited for; the slowest frame is the figure;
 //  2. the same for the extras' CG gallery page with every cell unlocked;
@@ -33,8 +35,8 @@ int main() {
     if (!setup.player) return 1;
     auto& app = setup.app;
     auto& player = setup.player;
-    player->m_pUI->setMyData();
     player->m_pSav->setCheat();
+    player->m_pUI->setMyData();
     player->m_strScene = "01";
     for (int i = 0; i < 200; ++i) player->m_pLog.push_back("[하늘] 대사 " + std::to_string(i) + "|g_1.mp3|1|01");
 
@@ -49,6 +51,19 @@ int main() {
         menuWork.push_back(msSince(start));
     };
     app->runFrame();
+
+    const auto timedFrames = [&](const char* what, int count) {
+        std::vector<double> frames;
+        for (int frame = 0; frame < count; ++frame) {
+            const auto t = Clock::now();
+            app->runFrame();
+            frames.push_back(msSince(t));
+        }
+        report(what, frames);
+    };
+    timedFrames("frames of the first 4 s, the panels' art drawn ahead", 240);
+    ui.onMenuMainBtn();
+    timedFrames("frames of sliding the system menu in (drawn and waited for)", 35);
 
     const auto opening = [&](const char* what, auto prepare, auto open) {
         std::vector<double> frames;

@@ -15,6 +15,7 @@
 //   Notices.cpp      notice strings and the notice banner
 //   Dialog.cpp       the confirmation dialog; ChapterLabels.cpp the titles it gives slots and stories
 //   Slots.cpp        the save and load panels
+//   Warmup.cpp       the panels' art drawn ahead of its first showing
 
 #include <array>
 #include <cstdint>
@@ -50,13 +51,18 @@ public:
     // Keeps the dialog clip, centred on the stage and hidden, in mode 0.
     void setExit(std::shared_ptr<stage::Clip> pExit);
     void setExitMode(int iMode);
-    // Applies the stored settings to the player's options and the options panel's indicators.
+    // Applies the stored settings to the player's options and the options panel's indicators, and
+    // starts drawing the panels' art ahead.
     void setMyData();
     // The page mode the executor reports (1 a text starts, 2 a delay waits for a tap); kept only.
     void setMode(int iMode) { m_iMode = iMode; }
 
-    // Per-frame steps, in this order in the main loop. update decodes one waiting slot thumbnail.
-    void update() { loadNextThumbnail(); }
+    // Per-frame steps, in this order in the main loop. update decodes one waiting slot thumbnail and
+    // draws a share of the panels' art ahead.
+    void update() {
+        loadNextThumbnail();
+        warmNextPanelParts();
+    }
     void titleAction();
     void QV_Notice_Update();
 
@@ -217,6 +223,14 @@ public:
     };
     std::deque<ThumbRequest> m_pThumbQueue;
     std::map<std::string, std::array<uint64_t, 6>> m_pSlotGeneration;  // by panel, per cell: fills so far
+
+    // Panel art drawn ahead of its first showing, a share each frame from start-up on: every panel at
+    // its frame, and the picture gallery's page with its cells as the gallery will show them. A frame
+    // draws parts until their area passes a sixteenth of the stage. Sources: ZmUI/Warmup.cpp.
+    static constexpr double kWarmAreaPerFrame = 1280.0 * 720 / 16;
+    void warmPanels();
+    void warmNextPanelParts();
+    std::deque<std::weak_ptr<stage::Node>> m_pWarmQueue;
 
     // Backlog panel and skip button
     // Sources: ZmUI/Backlog.cpp.

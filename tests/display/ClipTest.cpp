@@ -24,6 +24,9 @@ TEST(Clip, FramesShowTheChildrenOfTheirRangesInStackingOrder) {
         t.clip->gotoAndStop(frame);
         EXPECT_EQ(t.clip->currentFrame(), frame);
         EXPECT_EQ(t.clip->children(), expected[static_cast<size_t>(frame - 1)]);
+        for (int other = 1; other <= 5; ++other) {
+            EXPECT_EQ(t.clip->frameChildren(other), expected[static_cast<size_t>(other - 1)]) << other;
+        }
     }
 }
 

@@ -114,6 +114,12 @@ TEST_F(BacklogReplay, PressSwitchesAndASecondPressStops) {
     EXPECT_FALSE(ui().m_pPreVoice.MyCh);
     ui().onMenuPrePlay(2);  // not in the archive
     EXPECT_EQ(ui().m_pPreVoice.strFile, "");
+    ui().onMenuPrePlay(0);
+    ui().onMenuPrePlay(2);  // stops row 0 and plays nothing
+    EXPECT_EQ(ui().m_pPreVoice.strFile, "");
+    EXPECT_FALSE(ui().m_pPreVoice.MyCh);
+    ui().onMenuPrePlay(0);  // so row 0 plays again, not taken for a second press
+    EXPECT_EQ(ui().m_pPreVoice.strFile, "g_1.mp3");
     player->m_strScene = "02";
     ui().onMenuPrePlay(0);
     EXPECT_EQ(ui().m_pPreVoice.strFile, "");
@@ -121,17 +127,18 @@ TEST_F(BacklogReplay, PressSwitchesAndASecondPressStops) {
 
 class SkipButton : public BacklogPanel {
 protected:
-    // Pages 0 … 9 of scene "01", a choice on page 9; the scene is the script's first.
+    // Pages 0 … 9 of scene "01" with a text each, a choice on page 9 and a jump alone on page 10; the
+    // scene is the script's first.
     void SetUp() override {
         BacklogPanel::SetUp();
         std::string xml = "<qvscript><scene><node name=\"01\"><inst>";
         for (int i = 0; i < 10; ++i) {
             xml += "<page id=\"" + std::to_string(i) + "\"><content/>" + (i == 9 ? "<switch/>" : "") + "</page>";
         }
-        xml += "</inst></node></scene></qvscript>";
+        xml += "<page id=\"10\"><goto/></page></inst></node></scene></qvscript>";
         ASSERT_TRUE(player->qvscript.load_string(xml.c_str()));
         player->m_pUtill->setXML(player->qvscript);
-        player->m_iPageTotal = 10;
+        player->m_iPageTotal = 11;
         player->m_strSceneNext = "";
         player->m_iPageNext = 0;
     }
@@ -155,6 +162,7 @@ TEST_F(SkipButton, JumpsToTheNextDecisionButNeverPastTheReadMark) {
         {"mark past the target", true, 9, 2, 9},
         {"skip everything", false, 0, 2, 9},
         {"already on the target", false, 0, 9, -1},
+        {"the text before this page's jump", false, 0, 10, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "stage/display/Bitmap.h"
 #include "stage/display/TextField.h"
 #include "stage/media/ZipArchive.h"
+#include "stage/picture/Picture.h"
 #include "stage/sys/Files.h"
 
 namespace {
@@ -37,7 +38,10 @@ TEST_F(ExtrasPanel, HubShowsItsButtonsAgainAfterAGallery) {
     EXPECT_FALSE(shown("MyCGBtn"));
     openExtras();
     EXPECT_EQ(hub().currentFrame(), 1);
-    for (std::string_view name : {"MyCGBtn", "MySceneBtn", "MyTipsBtn", "MyVoiceBtn"}) EXPECT_TRUE(shown(name)) << name;
+    for (std::string_view name :
+         {"MyCGBtn", "MySceneBtn", "MyTipsBtn", "MyVoiceBtn", "MyEndingBtn", "MyStoryBtn", "MyArchvBtn"}) {
+        EXPECT_TRUE(shown(name)) << name;
+    }
     EXPECT_FALSE(shown("MyStory1Btn"));
     sav().setEpData(27, true);
     openExtras();
@@ -140,6 +144,44 @@ TEST_F(ExtrasPanel, ExportIsAnnouncedOnlyOnceTheCopyIsWritten) {
     EXPECT_TRUE(panel("MyNotice").visible());
     EXPECT_EQ(panel("MyNotice").y(), -120);
     EXPECT_EQ(ui().m_iNoticeLine, 1);
+}
+
+// Two pictures twice the stage's height: a drag scrolls the first and is no tap; a tap shows the
+// next picture where the first stood, and the last tap closes the viewer.
+TEST_F(ExtrasPanel, ViewerTapsStepThroughThePicturesAndADragIsNoTap) {
+    stage::Clip& viewer = panel("MyImg");
+    viewer.setVisible(true);
+    for (int i = 0; i < 2; ++i) {
+        auto picture = std::make_shared<stage::Picture>(*stage::Picture::create(1280, 1440));
+        auto bitmap = std::make_shared<stage::Bitmap>(picture);
+        bitmap->setVisible(viewer.numChildren() == 0);
+        viewer.addChild(bitmap);
+    }
+    const stage::Node* first = viewer.childAt(0);
+    const stage::Node* second = viewer.childAt(1);
+    const struct {
+        const char* what;
+        double moveY;  // the finger's way up before the release
+        int pictures;
+        double y;  // of the picture shown
+    } steps[] = {
+        {"drag", 300, 2, -300},
+        {"drag back a little", -100, 2, -200},
+        {"tap", 0, 1, -200},
+        {"tap on the last", 0, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ui()._onTouchStart();
+        if (step.moveY != 0) ui()._onTouchMove(0, step.moveY);
+        click("MyImg");
+        ASSERT_EQ(viewer.numChildren(), step.pictures);
+        EXPECT_EQ(viewer.visible(), step.pictures > 0);
+        if (step.pictures == 0) continue;
+        EXPECT_EQ(viewer.childAt(0), step.pictures == 2 ? first : second);
+        EXPECT_TRUE(viewer.childAt(0)->visible());
+        EXPECT_EQ(viewer.childAt(0)->y(), step.y);
+    }
 }
 
 TEST(ImageClassName, ReplacesTheFirstMarks) {

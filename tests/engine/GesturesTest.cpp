@@ -6,6 +6,7 @@
 #include "MainLoopFixture.h"
 #include "file/ZmUI.h"
 #include "stage/display/Bitmap.h"
+#include "stage/display/TextField.h"
 
 namespace {
 
@@ -159,6 +160,37 @@ TEST_F(Gestures, TheBacklogDragsByRowsOnlyWithMoreThanSixEntries) {
         ui()._onTouchMove(0, c.moveY);
         EXPECT_EQ(list.y(), c.y);
         EXPECT_EQ(ui().m_iPrePage, c.page);
+    }
+}
+
+// Long drags within one touch, each move from the touch's start: the list shifts as many rows as
+// the finger went, stays in its band and stops at the oldest and the newest entry.
+TEST_F(Gestures, ALongBacklogDragStaysWithinTheLog) {
+    reset();
+    for (int i = 0; i < 10; ++i) player->m_pLog.push_back("line " + std::to_string(i));
+    ui()._onTouchUp();
+    for (int i = 0; i < 40 && ui().effectRunning(); ++i) frame(16);
+    auto& list = *panel("MyPre").childAs<stage::Clip>("MyLog");
+    const struct {
+        bool newTouch;
+        double moveY;
+        double y;
+        int page;
+    } steps[] = {
+        {true, -250, 7, 1},       // down past three rows
+        {false, -1000, -43, 0},   // on to the oldest entry
+        {false, -2000, -43, 0},   // and no further
+        {true, 150, 7, 2},        // up past two rows
+        {false, 1000, 57, 4},     // on to the newest
+        {false, 2000, 57, 4},     // and no further
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.moveY);
+        if (step.newTouch) ui()._onTouchStart();
+        ui()._onTouchMove(0, step.moveY);
+        EXPECT_EQ(list.y(), step.y);
+        EXPECT_EQ(ui().m_iPrePage, step.page);
+        EXPECT_EQ(list.childAs<stage::TextField>("MyText0")->text(), "line " + std::to_string(step.page));
     }
 }
 

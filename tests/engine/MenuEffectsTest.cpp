@@ -65,6 +65,7 @@ TEST_F(MenuEffects, EachEffectPlacesTheMenuAndItsPanelByProgress) {
                 EXPECT_DOUBLE_EQ(panel("MySave").alpha(), *pose.panelAlpha);
             }
             EXPECT_EQ(ui().effectRunning(), ms < 500);
+            if (!menuOnly) EXPECT_EQ(panel("MySave").cacheAsBitmap(), ms < 500) << "one picture only while it slides";
         }
     }
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "PanelFixture.h"
+#include "file/ZmSoundSlot.h"
+#include "stage/media/Channel.h"
+#include "stage/media/Sound.h"
 #include "stage/sys/Files.h"
 
 namespace {
@@ -92,6 +95,28 @@ TEST_F(OptionsPanel, AutoButtonsKeepBothIndicatorsInStep) {
         EXPECT_EQ(autoFrame(), frame);
         EXPECT_EQ(player->m_pSav->getIniData(1), step.mode);
     }
+}
+
+// The playing music takes a new music volume at once; the other rows wait for the next sound.
+TEST_F(OptionsPanel, AMusicVolumeReachesThePlayingMusicAndIsStored) {
+    startPanels();
+    ZmSoundSlot& music = *player->m_pBGM;
+    music.MySound = stage::Sound::fromBytes(*player->m_pAudio, tone());
+    ASSERT_TRUE(music.MySound);
+    music.MyCh = music.MySound->play(1, player->m_iVolumeB);
+    ASSERT_TRUE(music.MyCh);
+    const struct {
+        double x, y;
+        int setting;
+        double stored, channel;
+    } taps[] = {{350, 300, 4, 0.5, 0.5}, {160, 332, 4, 0, 0}, {540, 400, 5, 1, 0}, {350, 600, 7, 0.5, 0}};
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(std::to_string(tap.x) + "," + std::to_string(tap.y));
+        click("MyOption.MySoundBtn", tap.x, tap.y);
+        EXPECT_DOUBLE_EQ(music.MyCh->volume(), tap.channel);
+        EXPECT_DOUBLE_EQ(player->m_pSav->getIniData(tap.setting), tap.stored);
+    }
+    EXPECT_EQ(storedSettings(), "1|1|0|1|0|1|1|0.5|1|1|0|0|0|0|0|0|0|0|0");
 }
 
 TEST(VolumeSlider, ValueGaugeAndRowFromThePointer) {

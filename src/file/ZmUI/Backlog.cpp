@@ -84,6 +84,8 @@ void ZmUI::onMenuPrePlay(int iRow) {
         m_pPreVoice.strFile.clear();
         return;
     }
+    // The earlier replay has stopped: the file is that of a playing voice or "".
+    m_pPreVoice.strFile.clear();
     const stage::ZipArchive* lib = m_pParent->m_pVoiceLib.get();
     std::optional<std::vector<uint8_t>> bytes = lib ? lib->member(entry.strVoice) : std::nullopt;
     if (!bytes || bytes->empty() || !m_pParent->m_pAudio) return;
@@ -102,7 +104,8 @@ void ZmUI::onMenuSkipBtn() {
     if (effectRunning()) return;
     ZmPlayer& player = *m_pParent;
     int64_t target = m_pUtill ? m_pUtill->QV_Check_Page_Active() : 0;
-    if (target == 0 || static_cast<double>(target) == player.m_iPage) return;
+    // Only forward: the page found can lie before the current one when this page holds the decision.
+    if (target == 0 || static_cast<double>(target) <= player.m_iPage) return;
     const double mark = m_pSav ? m_pSav->getSkipPage() : 0;
     if (player.m_iPage >= mark) return;
     if (mark < static_cast<double>(target)) target = static_cast<int64_t>(mark);

@@ -41,6 +41,8 @@ bool ZmUI::startEffect(const std::string& strAction, stage::Clip* pPanel) {
     m_pMenuEffect.iStartTime = nowMs();
     m_pMenuEffect.iActionTime = kEffectMs;
     m_pMenuEffect.pData = pPanel ? pPanel->shared_from_this() : nullptr;
+    // While it slides only the panel's place and alpha change: drawn once, then moved as one picture.
+    if (pPanel) pPanel->setCacheAsBitmap(true);
     if (pPanel && isOpening(strAction)) {
         pPanel->setVisible(true);
         pPanel->setAlpha(0);
@@ -98,6 +100,7 @@ void ZmUI::titleAction() {
         }
     }
     if (panel) {
+        panel->setCacheAsBitmap(false);
         panel->setAlpha(1);
         panel->setX(0);
         if (action == "CloseAll") panel->setVisible(false);

@@ -25,6 +25,11 @@ constexpr int kStories = 14;
 constexpr int kFirstVoiceOfY = 18;
 constexpr int kFrameCG = 2, kFrameEnding = 3, kFrameScene = 4, kFrameStory = 5, kFrameVoice = 6;
 
+constexpr std::array<std::string_view, 7> kCategoryButtons = {"MyCGBtn",     "MySceneBtn", "MyTipsBtn", "MyVoiceBtn",
+                                                               "MyEndingBtn", "MyStoryBtn", "MyArchvBtn"};
+constexpr std::array<std::string_view, 6> kStoryButtons = {"MyStory1Btn", "MyStory2Btn", "MyStory3Btn",
+                                                           "MyStory4Btn", "MyStory5Btn", "MyStory6Btn"};
+
 // The achievement that unlocks each story.
 constexpr std::array<int64_t, kStories> kStoryAchievements = {3, 5, 8, 10, 13, 17, 18, 19, 20, 22, 23, 24, 26, 27};
 constexpr std::array<std::string_view, kStories> kStoryTitles = {
@@ -60,11 +65,9 @@ void ZmUI::setExtraHub() {
     hub->gotoAndStop(1);
     for (std::string_view name : {"MyPre", "MyNext", "MyPage", "MyBtn"}) show(*hub, name, false);
     if (auto* page = hub->childAs<stage::Clip>("MyPage")) page->gotoAndStop(1);
-    for (std::string_view name : {"MyCGBtn", "MySceneBtn", "MyTipsBtn", "MyVoiceBtn"}) show(*hub, name, true);
-    for (std::string_view name :
-         {"MyStory1Btn", "MyStory2Btn", "MyStory3Btn", "MyStory4Btn", "MyStory5Btn", "MyStory6Btn"}) {
-        show(*hub, name, false);
-    }
+    // All seven: a gallery hid them, and the endings, stories and achievements have no other way in.
+    for (std::string_view name : kCategoryButtons) show(*hub, name, true);
+    for (std::string_view name : kStoryButtons) show(*hub, name, false);
     const SaveFile* sav = m_pParent->m_pSav.get();
     const bool ending = sav && sav->getEpCheck(kEndingSong);
     const bool theme = sav && sav->getEpCheck(kThemeSong);
@@ -93,11 +96,8 @@ std::string ZmUI::extraVoiceFile(int64_t iID) {
 void ZmUI::openGallery(int iFrame) {
     stage::Clip* panel = menuChild("MyCG");
     if (!panel) return;
-    for (std::string_view name : {"MyCGBtn", "MySceneBtn", "MyTipsBtn", "MyVoiceBtn", "MyEndingBtn", "MyStoryBtn",
-                                  "MyArchvBtn", "MyStory1Btn", "MyStory2Btn", "MyStory3Btn", "MyStory4Btn",
-                                  "MyStory5Btn", "MyStory6Btn"}) {
-        show(*panel, name, false);
-    }
+    for (std::string_view name : kCategoryButtons) show(*panel, name, false);
+    for (std::string_view name : kStoryButtons) show(*panel, name, false);
     panel->gotoAndStop(iFrame);
     onClick("MyCG.MyPre", &ZmUI::onMenuCGPreBtn);
     onClick("MyCG.MyNext", &ZmUI::onMenuCGNextBtn);

@@ -59,6 +59,7 @@ void ZmUI::setMyData() {
     player.m_iFX = m_pSav->getIniData(kFX);
     player.m_iLOW = m_pSav->getIniData(kLow);
     showOptionIndicators();
+    warmPanels();
 }
 
 // Frames for the listed values only; any other value leaves the indicator as drawn.

@@ -48,12 +48,14 @@ void ZmUI::_onTouchMove(double, double iY) {
         if (n < kRowsShown) return;
         if ((m_iPrePage == 0 && iY < 0) || (m_iPrePage == last && iY > 0)) return;
         list->setY(m_pTouchData - iY);
-        if (list->y() < kLogTop) {
+        // A fast finger can move several rows in one step: shift until the list is back in its band.
+        while (list->y() < kLogTop && m_iPrePage < last) {
             m_pTouchData += kRowHeight;
             m_iPrePage += 1;
             list->setY(m_pTouchData - iY);
             if (m_iPrePage >= last) list->setY(kLogBottom);
-        } else if (list->y() > kLogBottom) {
+        }
+        while (list->y() > kLogBottom && m_iPrePage > 0) {
             m_pTouchData -= kRowHeight;
             m_iPrePage -= 1;
             list->setY(m_pTouchData - iY);

@@ -33,6 +33,14 @@ void Clip::setPlaying(bool playing) {
     addPlayingClips(playing ? 1 : -1);
 }
 
+std::vector<NodePtr> Clip::frameChildren(int frame) const {
+    std::vector<NodePtr> nodes;
+    for (const TimelineEntry& e : timeline_) {
+        if (e.node && e.firstFrame <= frame && frame <= e.lastFrame) nodes.push_back(e.node);
+    }
+    return nodes;
+}
+
 void Clip::nextFrame() { showFrame(currentFrame_ == totalFrames_ ? 1 : currentFrame_ + 1); }
 
 // Children of the frame stay the same objects; new ones go in just above the entry below them,

@@ -31,6 +31,8 @@ public:
     void play();
     void stop();
     void nextFrame();  // advances (with wrap) without changing the playing state
+    // The children a frame shows, lowest first, whichever frame stands now.
+    std::vector<NodePtr> frameChildren(int frame) const;
 
     // Advances every playing clip in a tree by one frame; called once per rendered frame.
     static void advanceTree(Node& root);
