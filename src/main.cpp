@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     auto showPlayer = [&commandLine](stage::App& app) {
         std::filesystem::path resources = app.folders().application / "res";
         if (!std::filesystem::is_directory(resources / "clips")) resources = ZELMOR_RES_DIR;
+        if (!app.headless() && ZelmorPlayer::traceWanted()) {
+            std::fprintf(stderr, "zelmor: window present: %s\n", app.presentDescription().c_str());
+        }
         app.stage().root()->addChild(std::make_shared<ZelmorPlayer>(app, resources, commandLine.options.server));
     };
     return stage::runProgram(commandLine.options, ZELMOR_RES_DIR, showPlayer);

@@ -125,6 +125,58 @@ TEST(Clip, EveryContainerCountsThePlayingClipsBelowIt) {
     EXPECT_EQ(clip->currentFrame(), 1) << "a clip out of the tree does not advance";
 }
 
+ClipPtr playingClip() {
+    auto clip = std::make_shared<Clip>();
+    clip->setTimeline({}, 9);
+    return clip;
+}
+
+TEST(Clip, TheRootTracksThePlayingClipsAsTheyJoinLeaveStartAndStop) {
+    auto root = test::container();
+    auto branch = test::container();
+    ClipPtr a = playingClip(), b = playingClip(), self = playingClip();
+    branch->addChild(a);
+    EXPECT_EQ(branch->trackedClips(), std::vector<Clip*>{a.get()});
+    root->addChild(b);
+    root->addChild(branch);
+    root->addChild(self);
+    EXPECT_EQ(root->trackedClips(), (std::vector<Clip*>{b.get(), a.get(), self.get()}));
+    EXPECT_TRUE(branch->trackedClips().empty()) << "only the root keeps the list";
+
+    Clip::advanceTree(*branch);
+    EXPECT_EQ(a->currentFrame(), 2) << "below the root only the subtree advances";
+    EXPECT_EQ(b->currentFrame(), 1);
+
+    b->stop();
+    root->removeChild(branch.get());
+    EXPECT_EQ(root->trackedClips(), std::vector<Clip*>{self.get()});
+    EXPECT_EQ(branch->trackedClips(), std::vector<Clip*>{a.get()});
+    Clip::advanceTree(*root);
+    EXPECT_EQ(a->currentFrame(), 2) << "a clip that left does not advance";
+    EXPECT_EQ(b->currentFrame(), 1) << "a stopped clip does not advance";
+    EXPECT_EQ(self->currentFrame(), 2);
+
+    b->play();
+    root->addChild(branch);
+    Clip::advanceTree(*root);
+    EXPECT_EQ(a->currentFrame(), 3) << "a clip that came back advances again";
+    EXPECT_EQ(b->currentFrame(), 2) << "a clip that plays again advances again";
+}
+
+TEST(Clip, APlayingClipOutlivesItsDestroyedParentAndStillAdvancesWhereItGoes) {
+    auto root = test::container();
+    auto holder = test::container();
+    auto branch = test::container();
+    ClipPtr clip = playingClip();
+    branch->addChild(clip);
+    holder->addChild(branch);
+    holder.reset();
+    EXPECT_EQ(branch->trackedClips(), std::vector<Clip*>{clip.get()});
+    root->addChild(branch);
+    Clip::advanceTree(*root);
+    EXPECT_EQ(clip->currentFrame(), 2);
+}
+
 TEST(Clip, AClipShownByAFrameChangeWaitsForTheNextFrame) {
     auto root = test::container();
     auto outer = std::make_shared<Clip>();

@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kGreen = 0xFF00FF00;
 
 using RenderComposite = RenderTest;
 
@@ -293,10 +294,12 @@ TEST_F(RenderComposite, CompilesOnlyTheProgramsTheFramesDraw) {
     EXPECT_EQ(renderer_->programsCompiled(), 2);
 }
 
-// The window shows the stage upright, copied unscaled (a drawable of the stage's size) or scaled.
-TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaled) {
+// The window shows the stage upright, copied unscaled (a drawable of the stage's size) or scaled,
+// and a present of part of the window leaves the rest as it was.
+TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaledWithinTheArea) {
     ASSERT_TRUE(sharedContext());
     IntPoint drawable = sharedContext()->drawableSize();
+    const IntRect whole{0, 0, drawable.x, drawable.y};
     for (int side : {drawable.x, drawable.x / 2}) {
         SCOPED_TRACE(side);
         std::unique_ptr<Renderer> renderer = Renderer::create(side, side);
@@ -306,11 +309,21 @@ TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaled) {
         art->fillRect({0, 0, side, side / 2}, kRed);
         root->addChild(std::make_shared<Bitmap>(art));
         renderer->renderFrame(*root);
-        renderer->present(drawable.x, drawable.y);
+        renderer->present(drawable.x, drawable.y, whole);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Picture shown = readFramebuffer({0, 0, drawable.x, drawable.y});  // bottom row first
+        Picture shown = readFramebuffer(whole);  // bottom row first
         EXPECT_PIXEL_NEAR(shown, drawable.x / 2, drawable.y - 2, kRed, 0);
         EXPECT_PIXEL_NEAR(shown, drawable.x / 2, 1, kBlue, 0);
+
+        root->addChild(std::make_shared<Bitmap>(std::make_shared<Picture>(*Picture::create(side, side, kGreen))));
+        renderer->renderFrame(*root);
+        renderer->present(drawable.x, drawable.y, {0, 0, drawable.x / 4, drawable.y});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shown = readFramebuffer(whole);
+        EXPECT_PIXEL_NEAR(shown, drawable.x / 4 - 1, drawable.y - 2, kGreen, 0);
+        EXPECT_PIXEL_NEAR(shown, drawable.x / 4 - 1, 1, kGreen, 0);
+        EXPECT_PIXEL_NEAR(shown, drawable.x / 4, drawable.y - 2, kRed, 0);  // outside the area
+        EXPECT_PIXEL_NEAR(shown, drawable.x - 1, 1, kBlue, 0);  // outside the area
     }
 }
 

@@ -70,6 +70,7 @@ bool App::start() {
         int width = 0, height = 0;
         SDL_GetWindowSize(gl_->window(), &width, &height);
         input_ = std::make_unique<SdlInput>(width, height, Stage::kWidth, Stage::kHeight);
+        presents_.emplace(gl_->presenter().backBuffer());
     }
     if (!settings_.headless || settings_.paced) pacer_.emplace();
     pending_.reserve(16);
@@ -192,10 +193,21 @@ void App::drawAndPresent() {
     }
     bool exposed = input_->takeRedraw();
     if (!drew && !exposed) return;
-    IntPoint drawable = gl_->drawableSize();
-    renderer_->present(drawable.x, drawable.y);
-    gl_->swap();
+    const IntPoint drawable = gl_->drawableSize();
+    const WindowPresenter& presenter = gl_->presenter();
+    const IntRect damage = drew ? renderer_->lastDamage() : IntRect{};
+    const PresentRegion region =
+        presents_->next(damage, exposed, drawable, {Stage::kWidth, Stage::kHeight}, presenter.bufferAge());
+    presenter.beginFrame(region.copy, drawable.y);
+    renderer_->present(drawable.x, drawable.y, region.copy);
+    presenter.present(region.show, drawable.y);
     ++stats_.presents;
+    const IntRect shown = presenter.presentsPart() ? region.show : IntRect{0, 0, drawable.x, drawable.y};
+    stats_.presentedPixels += int64_t{shown.width} * shown.height;
+}
+
+std::string App::presentDescription() const {
+    return input_ ? describe(gl_->presenter().method()) : "none (headless)";
 }
 
 void App::endFrame() {

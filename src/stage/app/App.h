@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "stage/app/FramePacer.h"
@@ -22,6 +23,7 @@
 #include "stage/display/Stage.h"
 #include "stage/media/AudioBackend.h"
 #include "stage/picture/Picture.h"
+#include "stage/render/PresentHistory.h"
 #include "stage/render/Renderer.h"
 #include "stage/sys/Clock.h"
 #include "stage/sys/Folders.h"
@@ -42,7 +44,8 @@ struct FrameStats {
     int64_t frames = 0;
     int64_t framesDrawn = 0;
     int64_t presents = 0;
-    int64_t damagedPixels = 0;  // summed over drawn frames
+    int64_t damagedPixels = 0;    // summed over drawn frames
+    int64_t presentedPixels = 0;  // summed over presents: the window area handed to the screen
 };
 
 class App {
@@ -61,6 +64,8 @@ public:
     Renderer& renderer() { return *renderer_; }
     const Folders& folders() const { return settings_.folders; }
     bool headless() const { return settings_.headless; }
+    // How frames reach the window, for the trace.
+    std::string presentDescription() const;
 
     // Keeps the display from sleeping while the app runs.
     void keepAwake();
@@ -127,6 +132,7 @@ private:
     bool holdExpired_ = false;
     std::optional<FramePacer> pacer_;
     FrameStats stats_;
+    std::optional<PresentHistory> presents_;  // windows only
     bool quitRequested_ = false;
 };
 

@@ -30,7 +30,7 @@ void Clip::stop() { setPlaying(false); }
 void Clip::setPlaying(bool playing) {
     if (playing == playing_) return;
     playing_ = playing;
-    addPlayingClips(playing ? 1 : -1);
+    trackPlaying(*this, playing);
 }
 
 std::vector<NodePtr> Clip::frameChildren(int frame) const {
@@ -71,26 +71,29 @@ void Clip::showFrame(int frame) {
 
 namespace {
 
-// Only branches that hold a playing clip are entered; an idle tree costs one look at the root.
-void collectPlaying(Node& node, std::vector<Clip*>& clips, std::vector<NodePtr>& keepAlive) {
-    if (node.playingClips() == 0) return;
-    auto& container = static_cast<Container&>(node);  // only containers count playing clips
-    if (auto* clip = dynamic_cast<Clip*>(&container); clip && clip->playing()) {
-        clips.push_back(clip);
-        if (NodePtr owner = node.weak_from_this().lock()) keepAlive.push_back(std::move(owner));
+bool isWithin(const Node& node, const Container& subtree) {
+    for (const Node* n = &node; n; n = n->parent()) {
+        if (n == &subtree) return true;
     }
-    for (const NodePtr& c : container.children()) collectPlaying(*c, clips, keepAlive);
+    return false;
 }
 
 }  // namespace
 
 // The clips are listed before any advances, so a frame change that adds or moves clips cannot make
-// one advance twice or a newly shown one advance at once.
-void Clip::advanceTree(Node& root) {
+// one advance twice or a newly shown one advance at once. Below the root, only the clips of the
+// given subtree advance.
+void Clip::advanceTree(Container& root) {
     if (root.playingClips() == 0) return;
+    Container* top = &root;
+    while (top->parent()) top = top->parent();
     std::vector<Clip*> clips;
     std::vector<NodePtr> keepAlive;
-    collectPlaying(root, clips, keepAlive);
+    for (Clip* clip : top->trackedClips()) {
+        if (top != &root && !isWithin(*clip, root)) continue;
+        clips.push_back(clip);
+        if (NodePtr owner = clip->weak_from_this().lock()) keepAlive.push_back(std::move(owner));
+    }
     for (Clip* clip : clips) {
         if (clip->playing()) clip->nextFrame();
     }

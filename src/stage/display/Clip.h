@@ -34,8 +34,9 @@ public:
     // The children a frame shows, lowest first, whichever frame stands now.
     std::vector<NodePtr> frameChildren(int frame) const;
 
-    // Advances every playing clip in a tree by one frame; called once per rendered frame.
-    static void advanceTree(Node& root);
+    // Advances every playing clip in a tree by one frame; called once per rendered frame. The tree's
+    // root keeps the list of its playing clips, so nothing else is walked.
+    static void advanceTree(Container& root);
 
 private:
     void showFrame(int frame);

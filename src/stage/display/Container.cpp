@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#include "stage/display/Clip.h"
+
 namespace stage {
 
+namespace {
+
+// Only containers count playing clips.
+Container& asContainer(Node& node) { return static_cast<Container&>(node); }
+
+}  // namespace
+
 Container::~Container() {
-    // Children kept alive elsewhere must not point back at a dead parent.
-    for (const NodePtr& c : children_) c->parent_ = nullptr;
+    // Children kept alive elsewhere must not point back at a dead parent, and become roots that
+    // track their own playing clips.
+    for (const NodePtr& c : children_) {
+        c->parent_ = nullptr;
+        if (c->playingClips() > 0) releaseTracked(asContainer(*c));
+    }
 }
 
 Node* Container::childAt(int index) const {
@@ -51,7 +64,10 @@ void Container::insertChild(NodePtr child, int index) {
     if (child->parent_) child->parent_->removeChild(child.get());
     index = std::clamp(index, 0, numChildren());
     child->parent_ = this;
-    addPlayingClips(child->playingClips());
+    if (child->playingClips() > 0) {
+        addPlayingClips(child->playingClips());
+        adoptTracked(asContainer(*child));
+    }
     children_.insert(children_.begin() + index, child);
     child->markChanged();
     markChanged();
@@ -64,7 +80,10 @@ NodePtr Container::removeChildAt(int index) {
     NodePtr removed = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
     removed->parent_ = nullptr;
-    addPlayingClips(-removed->playingClips());
+    if (removed->playingClips() > 0) {
+        addPlayingClips(-removed->playingClips());
+        releaseTracked(asContainer(*removed));
+    }
     markChanged();
     return removed;
 }
@@ -73,7 +92,9 @@ void Container::removeAllChildren() {
     if (children_.empty()) return;
     for (const NodePtr& c : children_) {
         c->parent_ = nullptr;
+        if (c->playingClips() == 0) continue;
         addPlayingClips(-c->playingClips());
+        releaseTracked(asContainer(*c));
     }
     children_.clear();
     markChanged();
@@ -82,6 +103,41 @@ void Container::removeAllChildren() {
 void Container::addPlayingClips(int delta) {
     if (delta == 0) return;
     for (Container* c = this; c; c = c->parent_) c->playingClips_ += delta;
+}
+
+void Container::trackPlaying(Clip& clip, bool playing) {
+    addPlayingClips(playing ? 1 : -1);
+    std::vector<Clip*>& list = treeRoot().tracked_;
+    if (playing) {
+        list.push_back(&clip);
+    } else {
+        std::erase(list, &clip);
+    }
+}
+
+Container& Container::treeRoot() {
+    Container* c = this;
+    while (c->parent_) c = c->parent_;
+    return *c;
+}
+
+// A tree that joins this one was a root: its list moves to this tree's root.
+void Container::adoptTracked(Container& joined) {
+    std::vector<Clip*>& list = treeRoot().tracked_;
+    list.insert(list.end(), joined.tracked_.begin(), joined.tracked_.end());
+    joined.tracked_.clear();
+}
+
+// A subtree that has just left this tree (it is a root now) takes its clips from this tree's root.
+void Container::releaseTracked(Container& left) {
+    std::vector<Clip*>& list = treeRoot().tracked_;
+    auto moved = std::stable_partition(list.begin(), list.end(), [&left](Clip* clip) {
+        const Node* n = clip;
+        while (n->parent()) n = n->parent();
+        return n != &left;
+    });
+    left.tracked_.insert(left.tracked_.end(), moved, list.end());
+    list.erase(moved, list.end());
 }
 
 void Container::setChildIndex(Node* child, int index) {

@@ -7,6 +7,8 @@
 
 namespace stage {
 
+class Clip;
+
 class Container : public Node {
 public:
     ~Container() override;
@@ -41,11 +43,22 @@ public:
     // Kept as clips start, stop, join and leave, so the frame's advance skips branches without one.
     int playingClips() const override { return playingClips_; }
 
+    // The playing clips of the tree this container is the root of, in the order they started or
+    // joined; empty below the root.
+    const std::vector<Clip*>& trackedClips() const { return tracked_; }
+
 protected:
-    void addPlayingClips(int delta);
+    // A clip of this subtree (or this clip itself) started or stopped playing.
+    void trackPlaying(Clip& clip, bool playing);
 
 private:
+    void addPlayingClips(int delta);
+    Container& treeRoot();
+    void adoptTracked(Container& joined);
+    void releaseTracked(Container& left);
+
     int playingClips_ = 0;
+    std::vector<Clip*> tracked_;
     std::vector<NodePtr> children_;
     bool mouseChildren_ = true;
 };

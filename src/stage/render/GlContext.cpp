@@ -37,6 +37,7 @@ GlContext::Result GlContext::create(const std::string& title, int width, int hei
     gl->context_ = SDL_GL_CreateContext(gl->window_);
     if (!gl->context_) return {nullptr, sdlError("OpenGL ES 3.0 context creation failed")};
     if (SDL_GL_MakeCurrent(gl->window_, gl->context_) != 0) return {nullptr, sdlError("context not current")};
+    if (visible) gl->presenter_ = WindowPresenter::detect(gl->window_);
     return {std::move(gl), {}};
 }
 
@@ -45,8 +46,6 @@ GlContext::~GlContext() {
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-
-void GlContext::swap() { SDL_GL_SwapWindow(window_); }
 
 IntPoint GlContext::drawableSize() const {
     IntPoint size;

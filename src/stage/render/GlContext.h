@@ -6,6 +6,7 @@
 #include <string>
 
 #include "stage/picture/Geometry.h"
+#include "stage/render/WindowPresenter.h"
 
 struct SDL_Window;
 
@@ -25,7 +26,9 @@ public:
     GlContext& operator=(const GlContext&) = delete;
 
     SDL_Window* window() const { return window_; }
-    void swap();
+    // How a visible window's frames reach the screen, chosen when it was made; a hidden one's are
+    // never presented.
+    const WindowPresenter& presenter() const { return presenter_; }
     // The window's size in pixels (may differ from its size in screen units).
     IntPoint drawableSize() const;
 
@@ -33,6 +36,7 @@ private:
     GlContext() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
+    WindowPresenter presenter_;
     bool videoStarted_ = false;
 };
 

@@ -85,14 +85,21 @@ bool GlRenderer::renderFrame(Node& root) {
     return true;
 }
 
-void GlRenderer::present(int drawableWidth, int drawableHeight) {
-    if (drawableWidth <= 0 || drawableHeight <= 0) return;
+void GlRenderer::present(int drawableWidth, int drawableHeight, IntRect area) {
+    area = area.intersect({0, 0, drawableWidth, drawableHeight});
+    if (area.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
+    // Outside the area the window keeps what it shows; both the blit and the quad obey the scissor.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, drawableHeight - area.bottom(), area.width, area.height);
     IntRect box = Letterbox::fit(drawableWidth, drawableHeight, width_, height_).viewport;
     if (box.width != drawableWidth || box.height != drawableHeight) clearTo(0xFF000000);
-    if (box.empty()) return;
+    if (!box.empty()) copyStage(box, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::copyStage(IntRect box, int drawableHeight) {
     // Unscaled, a blit (turned upright: the stage target's first row is the stage's top) costs less
     // than drawing a quad.
     if (box.width == width_ && box.height == height_) {
@@ -107,7 +114,7 @@ void GlRenderer::present(int drawableWidth, int drawableHeight) {
     QuadDraw q;
     q.texture = stage_->texture.get();
     q.rect = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-    q.smooth = box.width != width_ || box.height != height_;
+    q.smooth = true;
     q.opaqueCopy = true;
     painter_->draw(q);
     painter_->flush();

@@ -17,7 +17,7 @@ public:
     RenderQuality quality() const override { return quality_; }
     void invalidateAll() override { redrawAll_ = true; }
     bool renderFrame(Node& root) override;
-    void present(int drawableWidth, int drawableHeight) override;
+    void present(int drawableWidth, int drawableHeight, IntRect area) override;
     void waitUntilDrawn() override;
     Picture readStage() override;
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
@@ -28,6 +28,7 @@ public:
 private:
     GlRenderer(int width, int height, std::unique_ptr<Painter> painter, std::unique_ptr<Target> stage);
     DrawSurface stageSurface(IntRect scissor) const;
+    void copyStage(IntRect box, int drawableHeight);
 
     int width_;
     int height_;

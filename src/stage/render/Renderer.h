@@ -29,8 +29,9 @@ public:
     // Blocks until every draw issued so far is rasterised. Without a swap nothing else bounds how
     // much work the driver queues.
     virtual void waitUntilDrawn() = 0;
-    // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size.
-    virtual void present(int drawableWidth, int drawableHeight) = 0;
+    // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size,
+    // within an area of the drawable (rows from the top); the bars are cleared where it reaches them.
+    virtual void present(int drawableWidth, int drawableHeight, IntRect area) = 0;
     // Reads the stage target back.
     virtual Picture readStage() = 0;
     // Draws a subtree into a new picture under a matrix (node's parent space to picture), e.g. for

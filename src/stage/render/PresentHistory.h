@@ -1,0 +1,48 @@
+#pragma once
+// Which part of the window a frame refreshes and presents. The stage target always holds the whole
+// stage; the window's back buffer is refreshed from it only where it may differ, and only the part
+// of the window that changed is presented. Rectangles are in drawable pixels, rows from the top.
+
+#include <array>
+#include <cstdint>
+
+#include "stage/picture/Geometry.h"
+#include "stage/picture/Letterbox.h"
+
+namespace stage {
+
+// What the window's back buffer holds when a frame begins.
+enum class BackBuffer : uint8_t {
+    Kept,  // the last presented frame: presenting copies from it and leaves it as it was
+    Aged,  // the frame presented `age` presents ago, as the platform reports (0: unknown)
+    Lost,  // nothing known
+};
+
+struct PresentRegion {
+    IntRect copy;  // refreshed from the stage target (the bars too where it reaches them)
+    IntRect show;  // handed to the window
+};
+
+// The drawable area a change of the stage area can alter, letterboxed into the drawable. A scaled
+// stage is sampled across neighbouring pixels, so the area grows by one stage pixel.
+IntRect stageToDrawable(IntRect stageArea, const Letterbox& box, IntPoint stageSize);
+
+class PresentHistory {
+public:
+    explicit PresentHistory(BackBuffer backBuffer) : backBuffer_(backBuffer) {}
+
+    // The regions of the next present, given the stage area changed since the last one; `whole`
+    // (the window was exposed, or this is the first present) refreshes and shows everything, as does
+    // a drawable of a new size.
+    PresentRegion next(IntRect stageDamage, bool whole, IntPoint drawable, IntPoint stageSize, int bufferAge);
+
+private:
+    static constexpr size_t kRemembered = 4;  // older back buffers are refreshed whole
+
+    BackBuffer backBuffer_;
+    IntPoint drawable_{};
+    std::array<IntRect, kRemembered> shown_{};  // what the last presents changed, newest first
+    size_t known_ = 0;                          // how many of them are known
+};
+
+}  // namespace stage
