@@ -106,14 +106,23 @@ TEST(DemoServerFolder, HoldsTheMusicOfEveryBgmAnArchivePerSceneAndTheStartSceneV
             }
         }
     }
-    EXPECT_EQ(scenes, 7);
+    EXPECT_EQ(scenes, 15);
+}
+
+// The voice gallery plays and exports every clip of the voice table from the extra archive.
+TEST(DemoServerFolder, TheExtraArchiveHoldsEveryClipOfTheVoiceTable) {
     auto extra = stage::ZipArchive::open(std::make_shared<const Bytes>(readAll(kServedMedia / "40.kqm")));
     ASSERT_TRUE(extra);
-    for (const char* clip : {"g_ex_17.mp3", "y_ex_16.mp3"}) {
+    std::ifstream table(kDemoApp / "res" / "tables" / "voice.txt");
+    int clips = 0;
+    for (std::string record; std::getline(table, record);) {
+        const std::string clip = record.substr(record.rfind("##") + 2);
         const auto data = extra->member(clip);
         ASSERT_TRUE(data) << clip;
         EXPECT_TRUE(begins(*data, 0xFF, 0xFB)) << clip;
+        ++clips;
     }
+    EXPECT_EQ(clips, 33);
 }
 
 TEST(DemoServerFolder, EveryPictureTheScriptNamesIsACataloguePictureOfTheLibrary) {

@@ -1,5 +1,7 @@
 // The demo's scenario as written: what the player makes of it shows as the script means it.
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,41 @@ TEST(DemoScript, TextsInOneSceneShareTheBoxAndCarryNoStrayMarks) {
             }
         }
     }
+}
+
+// A line with a speaker plays its voice only when its page comment names one ("@g=101").
+TEST(DemoScript, EverySpokenLineHasItsVoice) {
+    pugi::xml_document script;
+    const std::regex voiceComment("@(g|y|m)=[1-9][0-9]*");
+    int spoken = 0;
+    for (const pugi::xml_node scene : loaded(script, "script.xml").child("scene").children("node")) {
+        for (const pugi::xml_node page : scene.child("inst").children("page")) {
+            for (const pugi::xml_node content : page.children("content")) {
+                const std::string data = content.child("text").attribute("data").value();
+                if (!data.starts_with("#t=") || data.starts_with("#t=;")) continue;
+                ++spoken;
+                EXPECT_TRUE(std::regex_match(page.attribute("comment").value(), voiceComment))
+                    << scene.attribute("name").value() << " page " << page.attribute("id").value() << ": " << data;
+            }
+        }
+    }
+    EXPECT_GT(spoken, 20);
+}
+
+// The picture gallery fills only from pictures whose script object is a record's key.
+TEST(DemoScript, EveryEventPictureOfTheGalleryIsShownByALayer) {
+    pugi::xml_document script;
+    const pugi::xml_node root = loaded(script, "script.xml");
+    std::ifstream table(ZELMOR_SOURCE_DIR "/res/tables/cg.txt");
+    int records = 0;
+    for (std::string record; std::getline(table, record); ++records) {
+        const std::string key = record.substr(4, record.find("##", 4) - 4);
+        bool shown = false;
+        for (const pugi::xml_node scene : root.child("scene").children("node"))
+            shown = shown || scene.child("layer").find_child_by_attribute("layer", "object", key.c_str());
+        EXPECT_TRUE(shown) << key;
+    }
+    EXPECT_EQ(records, 6);
 }
 
 }  // namespace

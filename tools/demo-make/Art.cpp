@@ -109,6 +109,8 @@ stage::Picture ArtBook::drawPartial(const pugi::xml_node& node) const {
                 if (!target) target = figure.append_attribute(change.name());
                 target.set_value(change.value());
             }
+    // Elements listed inside a partial are drawn over the base, like a caption on a plain card.
+    for (const pugi::xml_node& element : node.children()) variant.append_copy(element);
     const stage::Picture basePicture = drawPicture(base);
     const stage::Picture variantPicture = drawPicture(variant);
     const stage::IntRect area = partial.area.intersect(basePicture.rect());

@@ -1,7 +1,8 @@
 #pragma once
 // The picture recipe (art.xml): <picture> elements list a picture's size and the elements drawn
 // on it in order; <partial> elements name a part of a picture redrawn with other figure
-// attributes (a changed face), with the base picture it is pasted on and its offset there.
+// attributes (a changed face) or with the elements it holds drawn over it (a caption), with the
+// base picture it is pasted on and its offset there.
 
 #include <pugixml.hpp>
 
