@@ -1,6 +1,7 @@
 // Each case reports the median frame time and its ratio to the copy bound: the time memcpy takes
-// for the same number of full 1280x720 ARGB frames, measured in the same run. A frame is timed to
-// glFinish, so the software rasteriser's threads have finished it.
+// for the same number of full 1280x720 ARGB frames, measured in the same run, with the draw calls
+// of its last frame and the CPU rasters its shapes hold. A frame is timed to glFinish, so the
+// software rasteriser's threads have finished it.
 //
 // Run briefly with --benchmark_min_time=0.05 (CI); the targets on llvmpipe are in the report.
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "stage/display/Bitmap.h"
+#include "stage/display/Button.h"
 #include "stage/display/Container.h"
 #include "stage/display/Shape.h"
 #include "stage/display/SpriteBatch.h"
@@ -117,7 +119,22 @@ std::shared_ptr<Picture> wipeMask() {
     return p;
 }
 
-// Times frames of `change` + render + finish; reports the median and its ratio to `frames` copies.
+// Bytes of CPU rasters the shapes of a tree hold, button states included.
+size_t shapeRasterBytes(const Node& n) {
+    size_t bytes = 0;
+    if (auto* shape = dynamic_cast<const Shape*>(&n)) bytes += shape->rasterBytes();
+    if (auto* button = dynamic_cast<const Button*>(&n)) {
+        for (const NodePtr* state : {&button->upState(), &button->overState(), &button->downState(), &button->hitState()})
+            if (*state && (*state)->parent() != &n) bytes += shapeRasterBytes(**state);
+    }
+    if (auto* c = dynamic_cast<const Container*>(&n)) {
+        for (const NodePtr& child : c->children()) bytes += shapeRasterBytes(*child);
+    }
+    return bytes;
+}
+
+// Times frames of `change` + render + finish; reports the median, its ratio to `frames` copies,
+// the draw calls of the last frame and the shapes' raster memory.
 template <class Change>
 void timeFrames(benchmark::State& state, Node& root, int frames, Change change) {
     Renderer& r = *gl().renderer;
@@ -137,6 +154,8 @@ void timeFrames(benchmark::State& state, Node& root, int frames, Change change) 
     double m = median(times);
     state.counters["median_ms"] = m * 1e3;
     state.counters["x_copy"] = m / copyBound(frames);
+    state.counters["draws"] = static_cast<double>(r.lastDraws());
+    state.counters["raster_KiB"] = static_cast<double>(shapeRasterBytes(root)) / 1024;
 }
 
 void fiveHalfLayers(benchmark::State& state) {
@@ -289,6 +308,163 @@ void turnedLayer(benchmark::State& state) {
     gl().renderer->setQuality(RenderQuality::Low);
 }
 
+// A background slot as the player builds one: a root at the stage centre holding an empty cover
+// holder, the picture's holder (its alpha is the fade) and the wipe mask's holder.
+struct BackSlot {
+    std::shared_ptr<Container> root, holder, mask;
+};
+
+BackSlot backSlot(Container& stage, NodePtr picture) {
+    BackSlot slot{std::make_shared<Container>(), std::make_shared<Container>(), std::make_shared<Container>()};
+    slot.root->setPosition(kW / 2.0, kH / 2.0);
+    auto cover = std::make_shared<Container>();
+    cover->setPosition(-kW / 2.0, -kH / 2.0);
+    slot.root->addChild(cover);
+    picture->setPosition(-kW / 2.0, -kH / 2.0);
+    slot.holder->addChild(std::move(picture));
+    slot.root->addChild(slot.holder);
+    slot.mask->setPosition(-kW / 2.0, -kH / 2.0);
+    slot.mask->setVisible(false);
+    slot.root->addChild(slot.mask);
+    stage.addChild(slot.root);
+    return slot;
+}
+
+NodePtr background(uint32_t seed) {
+    auto bitmap = std::make_shared<Bitmap>(scenery(seed));
+    bitmap->setSmoothing(true);
+    return bitmap;
+}
+
+std::shared_ptr<Shape> fullStageRect(uint32_t argb) {
+    auto shape = std::make_shared<Shape>();
+    Paint fill;
+    fill.argb = argb;
+    shape->addRect({0, 0, kW, kH}, fill);
+    return shape;
+}
+
+// The upper picture's alpha runs from 0 to 1 and over again.
+auto fadeStep(Container& holder) {
+    return [&holder, alpha = 0.0]() mutable {
+        alpha = alpha >= 1 ? 0 : alpha + 1.0 / 60;
+        holder.setAlpha(alpha);
+    };
+}
+
+void crossfade(benchmark::State& state) {
+    auto root = std::make_shared<Container>();
+    backSlot(*root, background(11));
+    BackSlot upper = backSlot(*root, background(99));
+    timeFrames(state, *root, 2, fadeStep(*upper.holder));
+}
+
+// The first picture of a scene fades in over the black cover.
+void fadeFromBlack(benchmark::State& state) {
+    auto root = std::make_shared<Container>();
+    backSlot(*root, fullStageRect(0xFF000000));
+    BackSlot upper = backSlot(*root, background(99));
+    timeFrames(state, *root, 2, fadeStep(*upper.holder));
+}
+
+// A wipe as the player runs one: the entering picture cached and masked by a quarter-size mask
+// picture drawn four times as large, whose alpha offset moves on each frame.
+void quarterMaskWipe(benchmark::State& state) {
+    auto root = std::make_shared<Container>();
+    backSlot(*root, background(11));
+    BackSlot upper = backSlot(*root, background(99));
+    Picture ramp = *Picture::create(kW / 4, kH / 4, 0);
+    for (int x = 0; x < kW / 4; ++x) {
+        uint32_t a = static_cast<uint32_t>(x * 255 / (kW / 4 - 1));
+        ramp.fillRect({x, 0, 1, kH / 4}, a << 24 | a << 16 | a << 8 | a);
+    }
+    auto points = std::make_shared<Bitmap>(std::make_shared<Picture>(std::move(ramp)));
+    points->setScaleX(4);
+    points->setScaleY(4);
+    upper.mask->addChild(points);
+    upper.mask->setVisible(true);
+    upper.mask->setCacheAsBitmap(true);
+    upper.holder->setCacheAsBitmap(true);
+    upper.holder->setMask(upper.mask);
+    timeFrames(state, *root, 2, [&mask = *upper.mask, offset = -255.0]() mutable {
+        offset = offset >= 255 ? -255 : offset + 4;
+        mask.setColorTransform({.alphaOffset = offset});
+    });
+}
+
+// The text box's art: a transparent full-width band that sets its size and a rounded panel.
+std::shared_ptr<Shape> textBoxArt() {
+    auto box = std::make_shared<Shape>();
+    Paint clear;
+    clear.argb = 0;
+    box->addRect({0, 0, kW, 240}, clear);
+    Paint panel{.kind = Paint::Kind::Linear,
+                .stops = {{0, 0xD8161C2E}, {1, 0xF0090C15}},
+                .from = {0, 14},
+                .to = {0, 228}};
+    box->addRect({24, 14, 1232, 214}, panel, 18);
+    box->setPosition(0, kH - 240);
+    return box;
+}
+
+// A page waiting for a tap: background, two characters, the text box and its text, the full-stage
+// click catcher and the hidden full-stage black, with the next-page cursor bobbing each frame.
+void storyScreen(benchmark::State& state) {
+    auto root = std::make_shared<Container>();
+    backSlot(*root, background(11));
+    for (int i = 0; i < 2; ++i) {
+        auto who = std::make_shared<Bitmap>(figure(400, 640, 0xFF000000u | (0x406080u << i)));
+        who->setPosition(160 + i * 560, 80);
+        root->addChild(who);
+    }
+    root->addChild(textBoxArt());
+    auto text = std::make_shared<TextField>();
+    text->setMultiline(true);
+    text->setWordWrap(true);
+    text->setPosition(70, 520);
+    text->setWidth(1140);
+    text->setHeight(160);
+    text->setText("The rain had not stopped since morning, and the street below shone like a river of glass.");
+    root->addChild(text);
+    auto cursor = std::make_shared<Shape>();
+    Paint arrow;
+    arrow.argb = 0xFFFFD08A;
+    cursor->addItem({{{PathOp::Kind::MoveTo, {0, 0}},
+                      {PathOp::Kind::LineTo, {30, 0}},
+                      {PathOp::Kind::LineTo, {15, 20}},
+                      {PathOp::Kind::Close}},
+                     arrow,
+                     std::nullopt});
+    root->addChild(cursor);
+    auto black = fullStageRect(0xFF000000);
+    black->setAlpha(0);
+    black->setVisible(false);
+    root->addChild(black);
+    auto catcher = std::make_shared<Button>();
+    catcher->setUpState(std::make_shared<Container>());
+    catcher->setHitState(fullStageRect(0xFF000000));
+    root->addChild(catcher);
+    timeFrames(state, *root, 1, [&cursor = *cursor, frame = 0]() mutable {
+        frame = (frame + 1) % 30;
+        cursor.setPosition(1200, 660 + std::abs(frame - 15) / 3.0);
+    });
+}
+
+// A notice over the scene: the full-stage shade fading in under its panel.
+void shadeOverScene(benchmark::State& state) {
+    auto root = std::make_shared<Container>();
+    backSlot(*root, background(11));
+    auto notice = std::make_shared<Container>();
+    notice->addChild(fullStageRect(0xB004060C));
+    auto panel = std::make_shared<Shape>();
+    Paint fill;
+    fill.argb = 0xF01A2134;
+    panel->addRect({200, 120, 880, 480}, fill, 16);
+    notice->addChild(panel);
+    root->addChild(notice);
+    timeFrames(state, *root, 2, fadeStep(*notice));
+}
+
 void unchangedFrame(benchmark::State& state) {
     auto root = std::make_shared<Container>();
     for (uint32_t i = 0; i < 5; ++i) root->addChild(std::make_shared<Bitmap>(scenery(i)));
@@ -300,6 +476,11 @@ BENCHMARK(typicalScene)->Name("typical_scene_wipe")->UseManualTime()->Unit(bench
 BENCHMARK(typicalSceneParticles)->Name("typical_scene_500_sprites")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(turnedLayer)->Name("rotated_scaled_layer")->ArgName("bilinear")->Arg(0)->Arg(1)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(crossfade)->Name("crossfade_full_stage")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(fadeFromBlack)->Name("fade_from_black_cover")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(quarterMaskWipe)->Name("wipe_quarter_mask")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(storyScreen)->Name("story_screen_cursor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(shadeOverScene)->Name("shade_over_scene")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(unchangedFrame)->Name("unchanged_frame")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

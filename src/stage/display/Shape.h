@@ -47,6 +47,8 @@ public:
     bool hitTestContent(Point local) const override;  // by the bounds of the filled items
     const Picture* contentPicture() const override;
     Point contentOrigin() const override;
+    // Bytes of the CPU raster held now (0 until something asks for the picture).
+    size_t rasterBytes() const { return raster_ ? raster_->pixels().size_bytes() : 0; }
 
 private:
     void rasterise() const;
