@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include "stage/display/Shape.h"
 
 namespace stage {
@@ -100,6 +104,63 @@ TEST(Shape, TheRasterIsKeptUntilTheShapeChanges) {
     s.clear();
     EXPECT_EQ(s.contentPicture(), nullptr);
     EXPECT_TRUE(s.changed());
+}
+
+// A closed path through four corners, in the order given.
+std::vector<PathOp> corners(std::initializer_list<Point> points) {
+    std::vector<PathOp> path;
+    for (Point p : points) path.push_back({path.empty() ? PathOp::Kind::MoveTo : PathOp::Kind::LineTo, p});
+    path.push_back({PathOp::Kind::Close});
+    return path;
+}
+
+// Only a shape whose raster would be one colour over exactly its rectangle offers the colour alone,
+// and that colour is the raster's own pixel, premultiplied the same way.
+TEST(Shape, APlainSolidRectangleOffersItsRastersColour) {
+    const auto box = corners({{-3, 4}, {9, 4}, {9, 9}, {-3, 9}});
+    const Paint gradient{.kind = Paint::Kind::Linear, .stops = {{0, 0xFF000000}, {1, 0xFFFFFFFF}}, .to = {6, 0}};
+    struct Case {
+        const char* what;
+        std::vector<ShapeItem> items;
+        std::optional<Rect> solidAt;
+    } cases[] = {
+        {"a rectangle", {{box, solid(0xB004060C), {}}}, Rect{-3, 4, 12, 5}},
+        {"traced the other way round", {{corners({{0, 8}, {0, 2}, {6, 2}, {6, 8}}), solid(0x80FF8040), {}}},
+         Rect{0, 2, 6, 6}},
+        {"a fractional edge", {{corners({{0, 0}, {5.5, 0}, {5.5, 5}, {0, 5}}), solid(0xFF000000), {}}},
+         std::nullopt},
+        {"not square", {{corners({{0, 0}, {6, 0}, {7, 8}, {0, 8}}), solid(0xFF000000), {}}}, std::nullopt},
+        {"stroked", {{box, solid(0xFF000000), solid(0xFFFFFFFF)}}, std::nullopt},
+        {"a gradient", {{box, gradient, {}}}, std::nullopt},
+        {"two items", {{box, solid(0xFF000000), {}}, {box, solid(0xFF000000), {}}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shape s;
+        for (const ShapeItem& item : c.items) s.addItem(item);
+        std::optional<SolidRect> solidRect = s.solidRect();
+        ASSERT_EQ(solidRect.has_value(), c.solidAt.has_value());
+        if (!solidRect) continue;
+        const Rect& r = solidRect->rect;
+        EXPECT_EQ(std::tuple(r.x, r.y, r.width, r.height),
+                  std::tuple(c.solidAt->x, c.solidAt->y, c.solidAt->width, c.solidAt->height));
+        EXPECT_EQ(s.rasterBytes(), 0u);
+        const Point o = s.contentOrigin();
+        EXPECT_EQ(solidRect->texel->pixel(0, 0), s.contentPicture()->pixel(static_cast<int>(c.solidAt->x - o.x) + 1,
+                                                                           static_cast<int>(c.solidAt->y - o.y) + 1));
+    }
+}
+
+TEST(Shape, TheSolidColourFollowsTheShape) {
+    Shape s;
+    s.addRect({0, 0, 4, 4}, solid(0xFFFF0000));
+    const Picture* texel = s.solidRect()->texel;
+    const uint64_t revision = texel->revision();
+    s.clear();
+    s.addRect({0, 0, 4, 4}, solid(0xFF0000FF));
+    ASSERT_EQ(s.solidRect()->texel, texel);
+    EXPECT_GT(texel->revision(), revision) << "the renderer uploads it again";
+    EXPECT_EQ(texel->pixel(0, 0), 0xFF0000FFu);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "stage/display/TextField.h"
 #include "stage/render/PixelTransfer.h"
@@ -244,6 +246,74 @@ TEST_F(RenderComposite, StackedLayersOnOneQuadBlendAsIfDrawnInTurn) {
     Picture out = frame();
     auto level = [](double v) { return static_cast<uint32_t>(std::lround(v)); };
     EXPECT_PIXEL_NEAR(out, 50, 50, 0xFF000000 | level(r) << 16 | level(g) << 8 | level(b), 2);
+}
+
+// A smoothed picture laid texel for pixel shows its own texels (and is sampled the cheap way); off
+// the pixel grid it still blends neighbours.
+TEST_F(RenderComposite, SmoothedPicturesOnWholePixelsShowTheirOwnTexels) {
+    auto pic = std::make_shared<Picture>(*Picture::create(40, 30, 0));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            uint32_t v = static_cast<uint32_t>((x * 97 + y * 61) % 256);
+            pic->setPixel(x, y, 0xFF000000 | v << 16 | (255 - v) << 8 | (v * 3 % 256));
+        }
+    }
+    struct Case {
+        double x, y;
+        bool exact;
+    } cases[] = {{0, 0, true}, {13, -4, true}, {13.5, 20, false}};
+    for (RenderQuality quality : {RenderQuality::Low, RenderQuality::Best}) {
+        renderer_->setQuality(quality);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " best " << (quality == RenderQuality::Best));
+            root_ = std::make_shared<Container>();
+            auto bitmap = std::make_shared<Bitmap>(pic);
+            bitmap->setSmoothing(true);
+            bitmap->setPosition(c.x, c.y);
+            root_->addChild(bitmap);
+            renderer_->invalidateAll();
+            Picture out = frame();
+            int differing = 0;
+            for (int y = 5; y < 25; ++y) {
+                for (int x = 5; x < 35; ++x) {
+                    const int sx = static_cast<int>(std::floor(x - c.x)), sy = static_cast<int>(std::floor(y - c.y));
+                    if (sx < 0 || sy < 0 || sx >= 40 || sy >= 30) continue;
+                    differing += out.pixel(x, y) != pic->pixel(sx, sy);
+                }
+            }
+            if (c.exact) EXPECT_EQ(differing, 0);
+            else EXPECT_GT(differing, 100);
+        }
+    }
+}
+
+// A background crossfade as the player builds it (the black cover, the old picture and the new one
+// fading in, each in its own holder) draws in one pass and blends as the pictures would in turn.
+TEST_F(RenderComposite, ACrossfadeOverTheBlackCoverDrawsInOnePass) {
+    const auto holding = [](NodePtr node, double alpha) {
+        auto holder = std::make_shared<Container>();
+        holder->setPosition(kSize / 2.0, kSize / 2.0);
+        node->setPosition(-kSize / 2.0, -kSize / 2.0);
+        holder->addChild(std::move(node));
+        holder->setAlpha(alpha);
+        return holder;
+    };
+    auto older = solid(kSize, kSize, 0xFFC08040);
+    auto newer = solid(kSize, kSize, 0xFF2080F0);
+    older->setSmoothing(true);
+    newer->setSmoothing(true);
+    root_->addChild(holding(rectShape({0, 0, kSize, kSize}, kBlack), 1));
+    root_->addChild(holding(older, 0.5));
+    auto fading = holding(newer, 0.1);
+    root_->addChild(fading);
+    frame();  // uploads the pictures
+    fading->setAlpha(0.25);
+    Picture out = frame();
+    EXPECT_EQ(renderer_->lastDraws(), 1);
+    // 0.25 new over (0.5 old over black)
+    EXPECT_PIXEL_NEAR(out, 50, 50, 0xFF000000 | (0x20 / 4 + 0xC0 * 3 / 8) << 16 | (0x80 / 4 + 0x80 * 3 / 8) << 8 |
+                                       (0xF0 / 4 + 0x40 * 3 / 8),
+                      2);
 }
 
 // An opaque picture over the whole redrawn area hides what is under it, and only then.

@@ -123,8 +123,8 @@ TEST_F(RenderMask, MaskInTheTreeFollowsItsOwnParent) {
     EXPECT_PIXEL_NEAR(out, 85, 50, kBlack, 0);
 }
 
-// A bitmap mask is sampled from its own texture; wrapped in a container it goes through an alpha
-// target instead. Both must give the same pixels, however the mask is placed and faded (within one
+// A bitmap mask is sampled from its own texture; wrapped in a container beside another child it goes
+// through an alpha target instead. Both must give the same pixels, however the mask is placed and faded (within one
 // level: the direct path rounds the mask's alpha as the target stores it, but blends in one step).
 TEST_F(RenderMask, PictureMaskSampledDirectlyMatchesTheAlphaTarget) {
     constexpr uint32_t kGround = 0xFF204060;
@@ -155,6 +155,7 @@ TEST_F(RenderMask, PictureMaskSampledDirectlyMatchesTheAlphaTarget) {
     mask->setAlpha(0.8);
     mask->setColorTransform({.alphaMultiplier = 1.5, .alphaOffset = -40});
     auto wrapper = std::make_shared<Container>();
+    wrapper->addChild(std::make_shared<Container>());
     for (RenderQuality quality : {RenderQuality::Low, RenderQuality::Best}) {
         SCOPED_TRACE(static_cast<int>(quality));
         renderer_->setQuality(quality);
@@ -174,6 +175,59 @@ TEST_F(RenderMask, PictureMaskSampledDirectlyMatchesTheAlphaTarget) {
         EXPECT_LE(worst, 1);
         EXPECT_GT(shown, 1000);
         EXPECT_GT(hidden, 1000);
+    }
+}
+
+// The player's wipe: a quarter-size mask picture shown four times as large in a holder, cached or
+// not, whose alpha offset moves on. Sampled where it is used, it gives the bytes of the offscreen
+// mask (the same holder with another, empty child) in one draw; where sampling could differ (best
+// quality) it is drawn offscreen.
+TEST_F(RenderMask, AQuarterMaskInAHolderIsSampledAsTheOffscreenMaskWouldBe) {
+    auto points = std::make_shared<Picture>(*Picture::create(kSize / 4, kSize / 4, 0));
+    for (int y = 0; y < kSize / 4; ++y) {
+        for (int x = 0; x < kSize / 4; ++x) {
+            uint32_t a = static_cast<uint32_t>((x * 37 + y * 11) % 256);
+            points->setPixel(x, y, a << 24 | a << 16 | a << 8 | a);
+        }
+    }
+    struct Case {
+        bool cached;
+        RenderQuality quality;
+        bool sampled;
+    } cases[] = {{true, RenderQuality::Low, true}, {false, RenderQuality::Low, true}, {true, RenderQuality::Best, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cached " << c.cached << ", best " << (c.quality == RenderQuality::Best));
+        renderer_->setQuality(c.quality);
+        root_ = std::make_shared<Container>();
+        root_->addChild(redBlue());
+        auto slot = std::make_shared<Container>();
+        slot->setPosition(50, 50);
+        auto content = solid(kSize, kSize, kWhite);
+        content->setPosition(-50, -50);
+        slot->addChild(content);
+        auto holder = std::make_shared<Container>();
+        holder->setPosition(-50, -50);
+        auto bitmap = std::make_shared<Bitmap>(points);
+        bitmap->setScaleX(4);
+        bitmap->setScaleY(4);
+        holder->addChild(bitmap);
+        holder->setCacheAsBitmap(c.cached);
+        slot->addChild(holder);
+        content->setMask(holder);
+        root_->addChild(slot);
+        for (double offset : {-200.0, -37.5, 0.0, 81.3}) {
+            SCOPED_TRACE(offset);
+            holder->setColorTransform({.alphaOffset = offset});
+            if (holder->numChildren() > 1) holder->removeChildAt(1);
+            renderer_->invalidateAll();
+            Picture sampled = frame();
+            if (c.sampled) {
+                EXPECT_EQ(renderer_->lastDraws(), 2) << "the picture under it and the masked content";
+            }
+            holder->addChild(std::make_shared<Container>());
+            renderer_->invalidateAll();
+            EXPECT_TRUE(std::ranges::equal(sampled.pixels(), frame().pixels()));
+        }
     }
 }
 

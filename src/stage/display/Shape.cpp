@@ -1,6 +1,7 @@
 #include "stage/display/Shape.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "stage/display/ShapeRaster.h"
 
@@ -43,6 +44,25 @@ Rect itemBounds(const ShapeItem& item) {
     return {box->x - half, box->y - half, box->width + 2 * half, box->height + 2 * half};
 }
 
+bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+// The rectangle an axis-aligned four-corner path traces, if it is one on whole units.
+std::optional<Rect> plainRectangle(const std::vector<PathOp>& path) {
+    using K = PathOp::Kind;
+    if (path.size() != 5 || path[0].kind != K::MoveTo || path[4].kind != K::Close) return std::nullopt;
+    for (size_t i = 1; i < 4; ++i) {
+        if (path[i].kind != K::LineTo) return std::nullopt;
+    }
+    const Point a = path[0].p1, b = path[1].p1, c = path[2].p1, d = path[3].p1;
+    const bool across = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+    const bool down = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+    if (!(across || down) || !whole(a.x) || !whole(a.y) || !whole(c.x) || !whole(c.y)) return std::nullopt;
+    const double l = std::min(a.x, c.x), t = std::min(a.y, c.y);
+    Rect r{l, t, std::max(a.x, c.x) - l, std::max(a.y, c.y) - t};
+    if (r.empty()) return std::nullopt;
+    return r;
+}
+
 PathOp moveTo(double x, double y) { return {PathOp::Kind::MoveTo, {x, y}}; }
 PathOp lineTo(double x, double y) { return {PathOp::Kind::LineTo, {x, y}}; }
 PathOp curveTo(Point c1, Point c2, Point end) { return {PathOp::Kind::CurveTo, c1, c2, end}; }
@@ -82,13 +102,13 @@ std::vector<PathOp> ellipsePath(Rect r) {
 void Shape::clear() {
     if (items_.empty()) return;
     items_.clear();
-    rasterStale_ = true;
+    rasterStale_ = texelStale_ = true;
     markChanged();
 }
 
 void Shape::addItem(ShapeItem item) {
     items_.push_back(std::move(item));
-    rasterStale_ = true;
+    rasterStale_ = texelStale_ = true;
     markChanged();
 }
 
@@ -118,6 +138,22 @@ const Picture* Shape::contentPicture() const {
 Point Shape::contentOrigin() const {
     if (rasterStale_) rasterise();
     return rasterOrigin_;
+}
+
+std::optional<SolidRect> Shape::solidRect() const {
+    if (items_.size() != 1) return std::nullopt;
+    const ShapeItem& item = items_.front();
+    if (!item.fill || item.fill->kind != Paint::Kind::Solid || item.stroke) return std::nullopt;
+    std::optional<Rect> rect = plainRectangle(item.path);
+    if (!rect) return std::nullopt;
+    if (!texel_) texel_ = Picture::create(1, 1);
+    if (!texel_) return std::nullopt;
+    if (texelStale_) {
+        texelStale_ = false;
+        // Drawn by the same rasteriser, so the pixel is exactly what the full raster would hold.
+        drawShape({{roundedRectPath({0, 0, 1, 1}, 0), item.fill, std::nullopt}}, {0, 0, 1, 1}, *texel_);
+    }
+    return SolidRect{*rect, &*texel_};
 }
 
 // A raster of the same size is drawn over again, so its revision keeps growing for the renderer.

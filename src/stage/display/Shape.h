@@ -1,6 +1,8 @@
 #pragma once
 // Vector art: a list of filled (and optionally stroked) paths in local space, rasterised on the CPU
-// (cairo) into a picture that is cached until the shape changes.
+// (cairo) into a picture that is cached until the shape changes. A shape that is one plain
+// rectangle of one colour also offers that colour as a single pixel, which the renderer stretches
+// over the rectangle instead of asking for the raster.
 
 #include <optional>
 #include <vector>
@@ -34,6 +36,12 @@ struct ShapeItem {
     double strokeWidth = 1;
 };
 
+// The rectangle (whole local units) and its colour, premultiplied as the raster would hold it.
+struct SolidRect {
+    Rect rect;
+    const Picture* texel = nullptr;
+};
+
 class Shape : public Node {
 public:
     void clear();
@@ -49,6 +57,9 @@ public:
     Point contentOrigin() const override;
     // Bytes of the CPU raster held now (0 until something asks for the picture).
     size_t rasterBytes() const { return raster_ ? raster_->pixels().size_bytes() : 0; }
+    // Set when the shape is one unstroked, square-cornered rectangle with a solid fill whose edges
+    // lie on whole local units, so the raster would be that colour over exactly that rectangle.
+    std::optional<SolidRect> solidRect() const;
 
 private:
     void rasterise() const;
@@ -56,6 +67,8 @@ private:
     mutable std::optional<Picture> raster_;
     mutable Point rasterOrigin_{};
     mutable bool rasterStale_ = true;
+    mutable std::optional<Picture> texel_;
+    mutable bool texelStale_ = true;
 };
 
 }  // namespace stage

@@ -1,7 +1,9 @@
 #include "stage/render/Compositor.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "stage/render/Content.h"
 #include "stage/render/MaskPlan.h"
 #include "stage/render/PixelTransfer.h"
 
@@ -26,7 +28,20 @@ bool keepsFullAlpha(const ColorTransform& c) { return c.alphaMultiplier + c.alph
 // A node that draws nothing but its one picture, so it can be sampled as a mask where it is used.
 bool plainPicture(const Node& n) {
     auto* c = dynamic_cast<const Container*>(&n);
-    return n.contentPicture() && !n.mask() && n.filters().empty() && (!c || c->numChildren() == 0);
+    return contentOf(n).picture && !n.mask() && n.filters().empty() && (!c || c->numChildren() == 0);
+}
+
+bool whole(double v) { return v == std::floor(v); }
+
+// Texels of a surface-sized cache land one to one on whole pixels.
+bool copiesTexels(const Matrix& m) {
+    return m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0 && whole(m.tx) && whole(m.ty);
+}
+
+// Bilinear sampling, unless the texels land one to one on whole pixels, where both filters give
+// the same texel and nearest costs less.
+bool smoothSampling(bool wanted, const Matrix& toSurface, const Rect& rect) {
+    return wanted && !(copiesTexels(toSurface) && whole(rect.x) && whole(rect.y));
 }
 
 bool isAncestorOf(const Node& n, const Node& descendant) {
@@ -101,13 +116,12 @@ const Node* Compositor::opaqueCover(Node& n, const Matrix& parentToSurface, cons
             if (const Node* found = opaqueCover(**it, m, s)) return found;
         }
     }
-    const Picture* pic = n.contentPicture();
-    if (!pic || !keepsFullAlpha(own) || m.b != 0 || m.c != 0) return nullptr;
-    Point o = n.contentOrigin();
-    Rect r = m.mapRect({o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())});
+    Content content = contentOf(n);
+    if (!content.picture || !keepsFullAlpha(own) || m.b != 0 || m.c != 0) return nullptr;
+    Rect r = m.mapRect(content.rect);
     const IntRect& clip = s.scissor;
     bool covers = r.x <= clip.x && r.y <= clip.y && r.right() >= clip.right() && r.bottom() >= clip.bottom();
-    return covers && opaqueContent(slotOf(n, owner_), *pic) ? &n : nullptr;
+    return covers && opaqueContent(slotOf(n, owner_), *content.picture) ? &n : nullptr;
 }
 
 const GlTexture& Compositor::contentTexture(Node& n, const Picture& pic) {
@@ -120,15 +134,46 @@ const GlTexture& Compositor::contentTexture(Node& n, const Picture& pic) {
     return slot.content.texture;
 }
 
-MaskSource Compositor::pictureMask(Node& mask, const Matrix& maskParentToSurface) {
-    const Picture& pic = *mask.contentPicture();
-    Point o = mask.contentOrigin();
-    Matrix place = maskParentToSurface * mask.localMatrix() *
-                   Matrix{static_cast<double>(pic.width()), 0, 0, static_cast<double>(pic.height()), o.x, o.y};
-    ColorTransform c = mask.colorTransform().concat(alphaOnly(mask.alpha()));
-    MaskSource source{.picture = contentTexture(mask, pic).get(),
+// A holder counts as its picture only where the offscreen mask would hold the very same texels: its
+// own placement shifts by whole pixels (so a cache of it is copied one to one), the picture is
+// sampled nearest, stays upright with its edges on whole pixels, and its own transform and alpha
+// leave it as it is.
+bool Compositor::samplableMask(Node& mask, const Matrix& maskParentToSurface, MaskPicture& out) const {
+    ColorTransform own = mask.colorTransform().concat(alphaOnly(mask.alpha()));
+    if (plainPicture(mask)) {
+        out = {&mask, maskParentToSurface, own};
+        return true;
+    }
+    auto* holder = dynamic_cast<Container*>(&mask);
+    if (!holder || holder->numChildren() != 1 || contentOf(mask).picture || mask.mask() || !mask.filters().empty() ||
+        mask.blendMode() != BlendMode::Normal) {
+        return false;
+    }
+    Node& only = *holder->childAt(0);
+    if (!only.visible() || only.isMask() || !plainPicture(only) || only.blendMode() != BlendMode::Normal ||
+        !only.colorTransform().concat(alphaOnly(only.alpha())).isIdentity()) {
+        return false;
+    }
+    Matrix holderToSurface = maskParentToSurface * mask.localMatrix();
+    Matrix place = holderToSurface * only.localMatrix();
+    Rect edges = place.mapRect(contentOf(only).rect);
+    if (smooth_ || only.smoothing() || !copiesTexels(holderToSurface) || place.b != 0 || place.c != 0 ||
+        !whole(edges.x) || !whole(edges.y) || !whole(edges.right()) || !whole(edges.bottom())) {
+        return false;
+    }
+    out = {&only, holderToSurface, own};
+    return true;
+}
+
+MaskSource Compositor::pictureMask(const MaskPicture& mask) {
+    Node& node = *mask.picture;
+    Content content = contentOf(node);
+    const Rect& r = content.rect;
+    Matrix place = mask.parentToSurface * node.localMatrix() * Matrix{r.width, 0, 0, r.height, r.x, r.y};
+    const ColorTransform& c = mask.color;
+    MaskSource source{.picture = contentTexture(node, *content.picture).get(),
                       .surfaceToPicture = place.inverted(),
-                      .smooth = smooth_ || mask.smoothing(),
+                      .smooth = smooth_ || node.smoothing(),
                       .alphaMultiplier = c.alphaMultiplier,
                       .alphaOffset = c.alphaOffset};
     // A mask flattened to a line covers nothing.
@@ -164,8 +209,8 @@ void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTra
         glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
         return;
     }
-    if (plainPicture(*n.mask())) {
-        MaskSource source = pictureMask(*n.mask(), maskParent);
+    if (MaskPicture picture; samplableMask(*n.mask(), maskParent, picture)) {
+        MaskSource source = pictureMask(picture);
         drawBody(n, m, color, &source, s);
         return;
     }
@@ -206,19 +251,19 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
         drawSprites(*batch, m, color, blend, mask, s);
         return;
     }
-    const Picture* pic = n.contentPicture();
-    if (!pic || hiddenBy_) return;
+    Content content = contentOf(n);
+    // Without an offset nothing can raise a clear pixel's alpha, and a clear pixel changes nothing.
+    if (!content.picture || hiddenBy_ || (content.clear && color.alphaOffset <= 0)) return;
+    const Picture* pic = content.picture;
     NodeSlot& slot = slotOf(n, owner_);
-    Point o = n.contentOrigin();
     QuadDraw q;
     q.toSurface = m;
-    q.smooth = smooth_ || n.smoothing();
     q.color = color;
     q.blend = blend;
     q.mask = mask;
     if (n.filters().empty()) {
         q.texture = contentTexture(n, *pic).get();
-        q.rect = {o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+        q.rect = content.rect;
         // Over an opaque picture, blending gives the picture itself.
         q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && opaqueContent(slot, *pic);
     } else {
@@ -229,9 +274,10 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
             slot.glowFilters = n.filters();
         }
         q.texture = slot.glow.texture.get();
-        q.rect = {o.x - slot.glowOffset.x, o.y - slot.glowOffset.y, static_cast<double>(slot.glow.width),
-                  static_cast<double>(slot.glow.height)};
+        q.rect = {content.rect.x - slot.glowOffset.x, content.rect.y - slot.glowOffset.y,
+                  static_cast<double>(slot.glow.width), static_cast<double>(slot.glow.height)};
     }
+    q.smooth = smoothSampling(smooth_ || n.smoothing(), m, q.rect);
     painter_.draw(q);
 }
 
@@ -284,7 +330,6 @@ void Compositor::drawCached(Node& n, Container& c, const Matrix& m, const ColorT
     bind(s);
     QuadDraw q;
     q.toSurface = m;
-    q.smooth = smooth_;
     q.color = color;
     q.blend = n.blendMode();
     q.mask = mask;
@@ -299,6 +344,7 @@ void Compositor::drawCached(Node& n, Container& c, const Matrix& m, const ColorT
         q.uvScale = {static_cast<double>(r.width) / slot.cache->width,
                      static_cast<double>(r.height) / slot.cache->height};
     }
+    q.smooth = smoothSampling(smooth_, m, q.rect);
     painter_.draw(q);
 }
 

@@ -8,8 +8,10 @@
 // group when its children must be composited together first (alpha or colour over several, a
 // non-normal blend, a picture mask, filters) or cached (cacheAsBitmap). Masks are scissors when
 // they are plain rectangles, sampled directly when they are a plain picture, else offscreen alpha
-// targets in the surface's pixel space. Pictures known to be opaque are drawn without blending, and
-// on the stage nothing is drawn under an opaque picture that covers the whole redrawn area.
+// targets in the surface's pixel space; a container holding nothing but one such picture counts as
+// that picture where sampling it gives the same alpha. Pictures known to be opaque are drawn
+// without blending, and on the stage nothing is drawn under an opaque picture that covers the whole
+// redrawn area. Pictures laid texel for pixel are sampled nearest even when smoothed.
 
 #include <memory>
 #include <vector>
@@ -22,6 +24,13 @@
 #include "stage/render/Target.h"
 
 namespace stage {
+
+// A mask taken as one picture node: where that node's parent sits and the alpha transform to apply.
+struct MaskPicture {
+    Node* picture = nullptr;
+    Matrix parentToSurface;
+    ColorTransform color;
+};
 
 // Where a walk draws: the bound target, its drawing area and clip, and how stage space maps onto it
 // (masks that sit in the tree are placed from the stage).
@@ -67,7 +76,9 @@ private:
     bool refreshSpriteArt(SpriteBatch& batch, NodeSlot& slot);
     std::unique_ptr<Target> drawMask(Node& user, const Matrix& userToSurface, const Matrix& maskParentToSurface,
                                      const DrawSurface& s);
-    MaskSource pictureMask(Node& mask, const Matrix& maskParentToSurface);
+    // The picture a mask can be sampled through; false when the mask must be drawn offscreen.
+    bool samplableMask(Node& mask, const Matrix& maskParentToSurface, MaskPicture& out) const;
+    MaskSource pictureMask(const MaskPicture& mask);
     const GlTexture& contentTexture(Node& n, const Picture& pic);
     Matrix maskParentToSurface(const Node& user, const Matrix& parentToSurface, const DrawSurface& s) const;
 

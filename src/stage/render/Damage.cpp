@@ -6,6 +6,7 @@
 
 #include "stage/display/Container.h"
 #include "stage/display/SpriteBatch.h"
+#include "stage/render/Content.h"
 #include "stage/render/NodeSlot.h"
 
 namespace stage {
@@ -19,10 +20,9 @@ Rect grow(Rect r, IntPoint m) {
 
 Rect contentStageBounds(const Node& n, const Matrix& m) {
     if (auto* batch = dynamic_cast<const SpriteBatch*>(&n)) return m.mapRect(batch->contentBounds());
-    const Picture* pic = n.contentPicture();
-    if (!pic) return {};
-    Point o = n.contentOrigin();
-    Rect local{o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+    Content content = contentOf(n);
+    if (!content.picture) return {};
+    Rect local = content.rect;
     if (!n.filters().empty()) local = grow(local, filterMargin(n.filters()));
     return m.mapRect(local);
 }

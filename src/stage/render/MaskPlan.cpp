@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stage/display/Container.h"
+#include "stage/render/Content.h"
 #include "stage/render/NodeSlot.h"
 
 namespace stage {
@@ -26,14 +27,12 @@ bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner) {
     auto* container = dynamic_cast<Container*>(&mask);
     if (container && container->numChildren() > 0) return false;
     if (mask.mask() || !mask.filters().empty() || m.b != 0 || m.c != 0 || !keepsFullAlpha(mask)) return false;
-    const Picture* pic = mask.contentPicture();
-    if (!pic) return false;
-    Point o = mask.contentOrigin();
-    Rect content{o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
+    Content content = contentOf(mask);
+    if (!content.picture) return false;
+    const Rect& r = content.rect;
     Rect bounds = mask.localBounds();
-    bool exact = content.x == bounds.x && content.y == bounds.y && content.width == bounds.width &&
-                 content.height == bounds.height;
-    return exact && onWholePixels(m.mapRect(content)) && opaqueContent(slotOf(mask, owner), *pic);
+    bool exact = r.x == bounds.x && r.y == bounds.y && r.width == bounds.width && r.height == bounds.height;
+    return exact && onWholePixels(m.mapRect(r)) && opaqueContent(slotOf(mask, owner), *content.picture);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ struct MaskSource {
 
 struct QuadDraw {
     GLuint texture = 0;
-    Rect rect;                 // the quad in source space; the texture spans it
+    Rect rect;                 // the quad in source space; the texture spans it, a texel per unit
+                               // (or one texel of a solid colour over all of it)
     Point uvScale{1, 1};       // part of the texture used (targets larger than their content)
     Matrix toSurface;          // source space to surface pixels
     bool smooth = false;

@@ -1,0 +1,18 @@
+#include "stage/render/Content.h"
+
+#include "stage/display/Shape.h"
+
+namespace stage {
+
+Content contentOf(const Node& n) {
+    if (const auto* shape = dynamic_cast<const Shape*>(&n); shape && n.filters().empty()) {
+        if (std::optional<SolidRect> solid = shape->solidRect())
+            return {solid->texel, solid->rect, (solid->texel->pixel(0, 0) >> 24) == 0};
+    }
+    const Picture* pic = n.contentPicture();
+    if (!pic) return {};
+    Point o = n.contentOrigin();
+    return {pic, {o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())}};
+}
+
+}  // namespace stage
