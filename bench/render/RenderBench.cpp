@@ -119,6 +119,12 @@ std::shared_ptr<Picture> wipeMask() {
     return p;
 }
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Bytes of CPU rasters the shapes of a tree hold, button states included.
 size_t shapeRasterBytes(const Node& n) {
     size_t bytes = 0;
@@ -134,15 +140,17 @@ size_t shapeRasterBytes(const Node& n) {
 }
 
 // Times frames of `change` + render + finish; reports the median, its ratio to `frames` copies,
-// the draw calls of the last frame and the shapes' raster memory.
+// the median processor time of every thread (the rasteriser's included, which a busy machine
+// inflates less than the wall time), the draw calls of the last frame and the shapes' raster memory.
 template <class Change>
 void timeFrames(benchmark::State& state, Node& root, int frames, Change change) {
     Renderer& r = *gl().renderer;
     r.invalidateAll();
     r.renderFrame(root);
     glFinish();
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (auto _ : state) {
+        const double cpu0 = processCpuSeconds();
         auto t0 = Clock::now();
         change();
         benchmark::DoNotOptimize(r.renderFrame(root));
@@ -150,9 +158,11 @@ void timeFrames(benchmark::State& state, Node& root, int frames, Change change) 
         double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         times.push_back(s);
+        cpu.push_back(processCpuSeconds() - cpu0);
     }
     double m = median(times);
     state.counters["median_ms"] = m * 1e3;
+    state.counters["cpu_ms"] = median(cpu) * 1e3;
     state.counters["x_copy"] = m / copyBound(frames);
     state.counters["draws"] = static_cast<double>(r.lastDraws());
     state.counters["raster_KiB"] = static_cast<double>(shapeRasterBytes(root)) / 1024;
@@ -237,12 +247,6 @@ NodePtr petals() {
         art->addChild(petal);
     }
     return art;
-}
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The typical scene with and without 500 drifting, turning, fading sprites, frame by frame in
@@ -450,7 +454,7 @@ void storyScreen(benchmark::State& state) {
     });
 }
 
-// A notice over the scene: the full-stage shade fading in under its panel.
+// A notice over the scene, the whole stage redrawn: the full-stage shade under its panel.
 void shadeOverScene(benchmark::State& state) {
     auto root = std::make_shared<Container>();
     backSlot(*root, background(11));
@@ -462,7 +466,7 @@ void shadeOverScene(benchmark::State& state) {
     panel->addRect({200, 120, 880, 480}, fill, 16);
     notice->addChild(panel);
     root->addChild(notice);
-    timeFrames(state, *root, 2, fadeStep(*notice));
+    timeFrames(state, *root, 2, [] { gl().renderer->invalidateAll(); });
 }
 
 void unchangedFrame(benchmark::State& state) {
