@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "RenderFixture.h"
+#include "stage/display/Button.h"
 #include "stage/display/TextField.h"
 #include "stage/render/PixelTransfer.h"
 
@@ -285,6 +286,21 @@ TEST_F(RenderComposite, SmoothedPicturesOnWholePixelsShowTheirOwnTexels) {
             else EXPECT_GT(differing, 100);
         }
     }
+}
+
+// A click catcher over the whole stage: its hit area takes the taps and is never drawn or rasterised.
+TEST_F(RenderComposite, AButtonsHitAreaIsNeitherDrawnNorRasterised) {
+    root_->addChild(solid(kSize, kSize, kBlue));
+    auto area = std::make_shared<Shape>();
+    area->addEllipse({0, 0, kSize, kSize}, solidPaint(kRed));
+    auto catcher = std::make_shared<Button>();
+    catcher->setUpState(std::make_shared<Container>());
+    catcher->setHitState(area);
+    root_->addChild(catcher);
+    Picture out = frame();
+    EXPECT_PIXEL_NEAR(out, 50, 50, kBlue, 0);
+    EXPECT_EQ(area->rasterBytes(), 0u);
+    EXPECT_EQ(root_->hitTest({50, 50}), catcher.get());
 }
 
 // A background crossfade as the player builds it (the black cover, the old picture and the new one
