@@ -39,12 +39,12 @@ std::vector<std::string> voices() {
     int n = 0;
     for (std::string_view title : kFirst) {
         ++n;
-        rows.push_back(twoDigits(n) + ". 가온 - " + std::string(title) + "##g_ex_" + std::to_string(n) + ".mp3");
+        rows.push_back(twoDigits(n) + ". 하늘 - " + std::string(title) + "##g_ex_" + std::to_string(n) + ".mp3");
     }
     n = 0;
     for (std::string_view title : kSecond) {
         ++n;
-        rows.push_back(twoDigits(n) + ". 유리 - " + std::string(title) + "##y_ex_" + std::to_string(n) + ".mp3");
+        rows.push_back(twoDigits(n) + ". 유나 - " + std::string(title) + "##y_ex_" + std::to_string(n) + ".mp3");
     }
     return rows;
 }

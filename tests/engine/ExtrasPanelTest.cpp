@@ -108,7 +108,7 @@ TEST_F(ExtrasPanel, VoiceGalleryShowsItsEntriesOnceBothSongsAreUnlocked) {
     unlockSongs();
     ui().onMenuVoiceBtn();
     EXPECT_EQ(cellText(0, "MyNumber"), "01");
-    EXPECT_EQ(cellText(0, "MyText"), "가온 - 인사");
+    EXPECT_EQ(cellText(0, "MyText"), "하늘 - 인사");
     for (int i = 0; i < 3; ++i) ui().onMenuCGNextBtn();
     EXPECT_FALSE(shown("MyNext"));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(cell(i).visible(), i < 3) << i;

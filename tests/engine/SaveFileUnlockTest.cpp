@@ -32,7 +32,7 @@ TEST_F(SaveFileTest, FreshStoreHasEveryKindLockedAtItsBuildCount) {
     }
     EXPECT_EQ(save->getEndData(1), "");
     EXPECT_EQ(save->getCGFile(1), "");
-    EXPECT_EQ(save->getVoiceFile(5), "05. 가온 - 밤##g_ex_5.mp3");  // listed while locked
+    EXPECT_EQ(save->getVoiceFile(5), "05. 하늘 - 밤##g_ex_5.mp3");  // listed while locked
     EXPECT_EQ(save->getVoiceFile(34), "");
 }
 

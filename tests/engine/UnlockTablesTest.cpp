@@ -29,7 +29,7 @@ TEST(UnlockTables, BuiltInRowsAreThisBuildsRecords) {
                                   "cg##ecg_03_02##ecg_03_02##none", "cg##ecg_04##ecg_04##none",
                                   "cg##ecg_05##ecg_05##none", "cg##ecg_06##ecg_06##none"}));
     ASSERT_EQ(tables.strVoice.size(), 33u);
-    EXPECT_EQ(tables.strVoice[0], "01. 가온 - 인사##g_ex_1.mp3");
+    EXPECT_EQ(tables.strVoice[0], "01. 하늘 - 인사##g_ex_1.mp3");
     EXPECT_TRUE(tables.strVoice[16].starts_with("17. ") && tables.strVoice[16].ends_with("##g_ex_17.mp3"));
     EXPECT_TRUE(tables.strVoice[17].starts_with("01. ") && tables.strVoice[17].ends_with("##y_ex_1.mp3"));
     EXPECT_TRUE(tables.strVoice[32].starts_with("16. ") && tables.strVoice[32].ends_with("##y_ex_16.mp3"));
