@@ -15,9 +15,10 @@
 namespace stage {
 namespace {
 
-// llvmpipe starts a rasteriser thread per core; for stage-sized quads most of them only spin and
-// wake, so two threads keep 60 frames a second for less CPU. A user's setting wins.
-void limitRasteriserThreads() { setenv("LP_NUM_THREADS", "2", 0); }
+// llvmpipe starts a rasteriser thread per core. With only the damage drawn and presented, one
+// thread costs the least CPU per presented frame at the same frame rate (more threads mostly spin
+// and wake); none at all stalls the frame loop on full-stage fades. A user's setting wins.
+void limitRasteriserThreads() { setenv("LP_NUM_THREADS", "1", 0); }
 
 // Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
 // for the life of the process: apps made one after another (tests) and the exit stay clean.
