@@ -231,5 +231,39 @@ TEST_F(RenderMask, AQuarterMaskInAHolderIsSampledAsTheOffscreenMaskWouldBe) {
     }
 }
 
+// The text box's masks: a holder sized over a 100 x 100 white rectangle. On whole pixels it is a
+// scissor (one draw); off them, or not quite opaque, it is drawn offscreen; either way it gives the
+// bytes of the offscreen mask (the same holder with another, empty child).
+TEST_F(RenderMask, ARectangleInAHolderClipsAsTheOffscreenMaskWould) {
+    struct Case {
+        Rect place;
+        double alpha;
+        bool scissor;
+    } cases[] = {{{10, 20, 30, 50}, 1, true}, {{10, 20, 30.4, 50}, 1, false}, {{10, 20, 30, 50}, 0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place.width << " alpha " << c.alpha);
+        root_ = std::make_shared<Container>();
+        auto content = redBlue();
+        content->setScaleX(5);
+        content->setScaleY(10);
+        root_->addChild(content);
+        auto holder = std::make_shared<Container>();
+        holder->addChild(rectShape({0, 0, 100, 100}, kWhite));
+        holder->setPosition(c.place.x, c.place.y);
+        holder->setScaleX(c.place.width / 100);
+        holder->setScaleY(c.place.height / 100);
+        holder->setAlpha(c.alpha);
+        content->setMask(holder);
+        renderer_->invalidateAll();
+        Picture clipped = frame();
+        if (c.scissor) {
+            EXPECT_EQ(renderer_->lastDraws(), 1);
+        }
+        holder->addChild(std::make_shared<Container>());
+        renderer_->invalidateAll();
+        EXPECT_TRUE(std::ranges::equal(clipped.pixels(), frame().pixels()));
+    }
+}
+
 }  // namespace
 }  // namespace stage::test

@@ -23,9 +23,23 @@ bool keepsFullAlpha(const Node& mask) {
     return (c.alphaMultiplier + c.alphaOffset / 255) * alpha >= 1;
 }
 
+bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner);
+
+// A container that draws nothing but one child draws that child's rectangle, when neither changes a
+// fully opaque pixel and nothing is cached or blended on the way.
+bool holdsSolidRectangle(Container& holder, const Matrix& m, const SlotOwner& owner) {
+    if (holder.numChildren() != 1 || holder.mask() || !holder.filters().empty() || holder.cacheAsBitmap() ||
+        holder.blendMode() != BlendMode::Normal || contentOf(holder).picture || !keepsFullAlpha(holder)) {
+        return false;
+    }
+    Node& only = *holder.childAt(0);
+    if (!only.visible() || only.isMask() || only.cacheAsBitmap() || only.blendMode() != BlendMode::Normal) return false;
+    return isSolidRectangle(only, m * only.localMatrix(), owner);
+}
+
 bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner) {
     auto* container = dynamic_cast<Container*>(&mask);
-    if (container && container->numChildren() > 0) return false;
+    if (container && container->numChildren() > 0) return holdsSolidRectangle(*container, m, owner);
     if (mask.mask() || !mask.filters().empty() || m.b != 0 || m.c != 0 || !keepsFullAlpha(mask)) return false;
     Content content = contentOf(mask);
     if (!content.picture) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // How a mask is applied. A mask that covers nothing hides its user; a mask that draws a fully
-// opaque, axis-aligned rectangle on whole pixels is a scissor; anything else is drawn offscreen and
-// its alpha multiplied in.
+// opaque, axis-aligned rectangle on whole pixels (itself, or a container holding only that) is a
+// scissor; anything else is drawn offscreen and its alpha multiplied in.
 
 #include "stage/display/Node.h"
 #include "stage/render/Damage.h"
