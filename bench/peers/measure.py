@@ -444,12 +444,13 @@ def our_subject(build, server_url, prepared):
         name="this player",
         command=[str(build / "zelmor"), "--app-dir", str(build / "demo/app"),
                  "--server", server_url],
-        # The logo, then the title's fades; the title's first button, the story choice's first
-        # case picked and confirmed, then the first page's fade and typing.
+        # The logo, then the title's fades; the title's first button; the choice's first case
+        # picked and confirmed; the prologue's pages, each read to its end, up to the first
+        # chapter's first page, typed out.
         settle=7.0,
-        to_story=[(205, 600, 5.5), (640, 216, 0.7), (640, 216, 4.5)],
-        # On a story page any click turns it; at the end the clicks pick the choice's first case
-        # and start the story again.
+        to_story=([(205, 600, 5.5), (640, 216, 0.7), (640, 216, 2.8)]
+                  + [(640, 216, 2.5)] * 5 + [(640, 216, 4.5)]),
+        # On a story page any click turns it; a choice on the way takes its first case.
         story_click=(640, 216),
         prepare_round=prepare_round,
         round_args=lambda folder: ["--storage-dir", str(folder / "storage"),
