@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "stage/picture/Picture.h"
 
 namespace stage {
@@ -170,6 +173,71 @@ TEST(Picture, PremultiplyRoundTrip) {
         }
     }
     EXPECT_EQ(unpremultiply(0x01010101), 0x01FFFFFFu);
+}
+
+// Keeps what it was handed and counts how often it is read.
+struct CountingStore : PixelStore {
+    explicit CountingStore(std::vector<uint32_t> kept) : kept(std::move(kept)) {}
+    std::vector<uint32_t> read() const override {
+        ++reads;
+        return kept;
+    }
+    std::vector<uint32_t> kept;
+    mutable int reads = 0;
+};
+
+std::shared_ptr<CountingStore> storeOf(const Picture& p) {
+    return std::make_shared<CountingStore>(std::vector<uint32_t>(p.pixels().begin(), p.pixels().end()));
+}
+
+TEST(PictureParking, PixelsComeBackOnFirstUseWithTheRevisionKept) {
+    Picture p = make(2, 2, 0x80400000);
+    p.setPixel(1, 1, 0xFF00FF00);
+    const uint64_t revision = p.revision();
+    auto store = storeOf(p);
+    p.park(store);
+    EXPECT_TRUE(p.parked());
+    EXPECT_FALSE(p.opaque());  // known without reading the store
+    EXPECT_EQ(store->reads, 0);
+
+    Picture copy = p;  // shares the store, copies nothing
+    EXPECT_TRUE(copy.parked());
+    EXPECT_EQ(p.pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(p.pixel(0, 0), 0x80400000u);
+    EXPECT_EQ(store->reads, 1);
+    EXPECT_FALSE(p.parked());
+    EXPECT_EQ(p.revision(), revision);
+    EXPECT_TRUE(copy.parked());
+}
+
+TEST(PictureParking, WritersTakeThePixelsBackFirst) {
+    Picture src = make(1, 1, 0xFFFFFFFF);
+    const std::vector<void (*)(Picture&, const Picture&)> writers{
+        [](Picture& p, const Picture&) { p.setPixel(0, 0, 0xFFFFFFFF); },
+        [](Picture& p, const Picture&) { p.fillRect({0, 0, 1, 1}, 0xFFFFFFFF); },
+        [](Picture& p, const Picture& s) { p.copyPixels(s, s.rect(), {0, 0}, false); },
+        [](Picture& p, const Picture& s) { p.copyChannel(s, s.rect(), {0, 0}, ColorChannel::Red, ColorChannel::Blue); },
+        [](Picture& p, const Picture& s) { p.fillWithPicture(s, Matrix{}, {0, 0, 1, 1}, false); },
+    };
+    for (size_t i = 0; i < writers.size(); ++i) {
+        Picture p = make(2, 1, 0xFF000000);
+        p.setPixel(1, 0, 0xFF112233);
+        const uint64_t revision = p.revision();
+        p.park(storeOf(p));
+        writers[i](p, src);
+        EXPECT_FALSE(p.parked()) << i;
+        EXPECT_GT(p.revision(), revision) << i;
+        EXPECT_EQ(p.pixel(1, 0), 0xFF112233u) << i;  // the untouched pixel came back
+    }
+}
+
+TEST(PictureParking, OpaqueFollowsTheRevision) {
+    Picture p = make(2, 1, 0xFF000000);
+    EXPECT_TRUE(p.opaque());
+    p.setPixel(0, 0, 0x80000000);
+    EXPECT_FALSE(p.opaque());
+    p.fillRect(p.rect(), 0xFFFFFFFF);
+    EXPECT_TRUE(p.opaque());
 }
 
 }  // namespace

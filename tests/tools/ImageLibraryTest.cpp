@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "LibPack.h"
 #include "stage/media/ImageLibrary.h"
@@ -86,11 +88,13 @@ TEST_F(ImageLibraryTest, CacheStaysWithinItsBudgetAndClears) {
     folder_.writePng("big.png", 20, 20, 0xFF000004);  // 1600 bytes: more than the whole budget
     ImageLibrary library = pack(1000);
     ASSERT_TRUE(library.newPicture("c_a_p"));
-    ASSERT_TRUE(library.newPicture("c_b_p"));
+    std::shared_ptr<Picture> inUse = library.newPicture("c_b_p");
+    ASSERT_TRUE(inUse);
     EXPECT_EQ(library.cachedBytes(), 800u);
     ASSERT_TRUE(library.newPicture("c_a_p"));  // a is now the most recent
     ASSERT_TRUE(library.newPicture("c_c_p"));  // evicts b
     EXPECT_EQ(library.cachedBytes(), 800u);
+    EXPECT_EQ(inUse->pixel(9, 9), 0xFF000002u) << "a picture in use outlives its eviction";
     std::shared_ptr<Picture> big = library.newPicture("c_big_p");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->pixel(0, 0), 0xFF000004u);
@@ -101,6 +105,40 @@ TEST_F(ImageLibraryTest, CacheStaysWithinItsBudgetAndClears) {
     library.clearCache();
     EXPECT_EQ(library.cachedBytes(), 0u);
     EXPECT_TRUE(library.newPicture("c_a_p"));
+}
+
+// Stands in for a renderer's texture: keeps what it was handed.
+struct HeldPixels : PixelStore {
+    explicit HeldPixels(const Picture& p) : kept(p.pixels().begin(), p.pixels().end()) {}
+    std::vector<uint32_t> read() const override { return kept; }
+    std::vector<uint32_t> kept;
+};
+
+TEST_F(ImageLibraryTest, AKeptPictureParkedUnchangedIsReadFromWhereItWasParked) {
+    folder_.writePng("a.png", 2, 2, 0xFF000001);
+    ImageLibrary library = pack();
+    std::shared_ptr<Picture> shown = library.newPicture("c_a_p");
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->pixel(0, 0), 0xFF000001u);
+    auto held = std::make_shared<HeldPixels>(*shown);
+    shown->park(held);
+
+    std::shared_ptr<Picture> again = library.newPicture("c_a_p");
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(again->parked());
+    EXPECT_EQ(again->store()->forwarded(), held);
+    held->kept[0] = 0xFF0000FF;  // proves where the next copy reads from
+    EXPECT_EQ(again->pixel(0, 0), 0xFF0000FFu);
+
+    // A copy painted on before it was parked is its own picture: the cache does not follow it.
+    library.clearCache();
+    std::shared_ptr<Picture> painted = library.newPicture("c_a_p");
+    painted->setPixel(1, 1, 0xFFFFFFFF);
+    painted->park(std::make_shared<HeldPixels>(*painted));
+    std::shared_ptr<Picture> plain = library.newPicture("c_a_p");
+    EXPECT_EQ(plain->store()->forwarded(), nullptr);
+    EXPECT_EQ(plain->pixel(1, 1), 0xFF000001u);
+    EXPECT_EQ(painted->pixel(1, 1), 0xFFFFFFFFu);
 }
 
 TEST(ImageLibrary, DamagedOrMissingLibrariesDoNotOpen) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 
 #include "stage/picture/Codec.h"
 
@@ -16,6 +17,22 @@ bool isPictureMember(const std::string& name) {
     return name.size() > kSuffixLength &&
            (name.ends_with(".jpg") || name.ends_with(".png"));
 }
+
+// A kept picture's pixels, until a renderer holds them.
+class KeptPixels final : public PixelStore {
+public:
+    explicit KeptPixels(std::span<const uint32_t> pixels) : pixels_(pixels.begin(), pixels.end()) {}
+    std::vector<uint32_t> read() const override { return to_ ? to_->read() : pixels_; }
+    void forwardTo(const std::shared_ptr<PixelStore>& other) override {
+        to_ = other;
+        std::vector<uint32_t>().swap(pixels_);
+    }
+    std::shared_ptr<PixelStore> forwarded() const override { return to_; }
+
+private:
+    std::vector<uint32_t> pixels_;
+    std::shared_ptr<PixelStore> to_;
+};
 
 size_t bytesOf(const Picture& p) {
     return static_cast<size_t>(p.width()) * static_cast<size_t>(p.height()) * sizeof(uint32_t);
@@ -55,6 +72,7 @@ std::shared_ptr<Picture> ImageLibrary::newPicture(const std::string& name) {
     size_t size = bytesOf(*picture);
     if (size > cacheBudget_) return std::make_shared<Picture>(std::move(*picture));
     evictDownTo(cacheBudget_ - size);
+    picture->park(std::make_shared<KeptPixels>(picture->pixels()));
     recent_.push_front({name, std::move(*picture)});
     cache_[name] = recent_.begin();
     cachedBytes_ += size;

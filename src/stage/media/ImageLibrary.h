@@ -1,7 +1,8 @@
 #pragma once
 // The image library: a ZIP archive of pictures, one member per class, named by the class name
 // plus ".jpg" or ".png" ("c_back_01_j.jpg" holds class "c_back_01_j"). Pictures are decoded on
-// first use and kept in a bounded least-recently-used cache; every request gets its own copy.
+// first use and kept in a least-recently-used cache bounded in bytes; every request gets its own
+// copy. A kept picture that a renderer holds as a texture is read from there instead of memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace stage {
 class ImageLibrary {
 public:
     static constexpr int kMaxSide = 4096;
-    static constexpr size_t kDefaultCacheBudget = size_t{256} << 20;
+    static constexpr size_t kDefaultCacheBudget = size_t{16} << 20;
 
     [[nodiscard]] static std::optional<ImageLibrary> openFile(const std::filesystem::path& path,
                                                               size_t cacheBudget = kDefaultCacheBudget);

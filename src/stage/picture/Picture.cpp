@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace stage {
 
@@ -89,14 +90,40 @@ std::optional<Picture> Picture::create(int width, int height, uint32_t fillArgb)
     return Picture(width, height, fillArgb);
 }
 
+std::vector<uint32_t>& Picture::storage() const {
+    if (store_) {
+        pixels_ = store_->read();
+        takenFrom_ = std::exchange(store_, nullptr);
+        takenAt_ = revision_;
+        pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));  // a short store loses no bounds
+    }
+    return pixels_;
+}
+
+void Picture::park(std::shared_ptr<PixelStore> store) {
+    opaque();  // known without the pixels later
+    if (std::shared_ptr<PixelStore> from = takenFrom_.lock(); from && takenAt_ == revision_) from->forwardTo(store);
+    takenFrom_.reset();
+    store_ = std::move(store);
+    std::vector<uint32_t>().swap(pixels_);
+}
+
+bool Picture::opaque() const {
+    if (opaqueRevision_ != revision_) {
+        opaque_ = std::ranges::all_of(pixels(), [](uint32_t px) { return (px >> 24) == 0xFF; });
+        opaqueRevision_ = revision_;
+    }
+    return opaque_;
+}
+
 uint32_t Picture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    return storage()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 void Picture::setPixel(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = argb;
+    storage()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = argb;
     touch();
 }
 
@@ -119,12 +146,13 @@ void Picture::copyPixels(const Picture& src, IntRect srcRect, IntPoint dst, bool
     std::optional<Picture> snapshot;
     if (&src == this) snapshot = *this;
     const Picture& from = snapshot ? *snapshot : src;
+    std::vector<uint32_t>& out = storage();
     for (int row = 0; row < span.src.height; ++row) {
         for (int col = 0; col < span.src.width; ++col) {
             uint32_t s = from.pixel(span.src.x + col, span.src.y + row);
             size_t at = static_cast<size_t>(span.dst.y + row) * static_cast<size_t>(width_) +
                         static_cast<size_t>(span.dst.x + col);
-            pixels_[at] = mergeAlpha ? sourceOver(s, pixels_[at]) : s;
+            out[at] = mergeAlpha ? sourceOver(s, out[at]) : s;
         }
     }
     touch();
@@ -137,14 +165,15 @@ void Picture::copyChannel(const Picture& src, IntRect srcRect, IntPoint dst, Col
     if (&src == this) snapshot = *this;
     const Picture& source = snapshot ? *snapshot : src;
     int fromShift = shiftOf(from), toShift = shiftOf(to);
+    std::vector<uint32_t>& out = storage();
     for (int row = 0; row < span.src.height; ++row) {
         for (int col = 0; col < span.src.width; ++col) {
             uint32_t value = channelOf(unpremultiply(source.pixel(span.src.x + col, span.src.y + row)), fromShift);
             size_t at = static_cast<size_t>(span.dst.y + row) * static_cast<size_t>(width_) +
                         static_cast<size_t>(span.dst.x + col);
-            uint32_t straight = unpremultiply(pixels_[at]);
+            uint32_t straight = unpremultiply(out[at]);
             straight = (straight & ~(0xFFu << toShift)) | (value << toShift);
-            pixels_[at] = premultiply(straight);
+            out[at] = premultiply(straight);
         }
     }
     touch();
@@ -157,13 +186,14 @@ void Picture::fillWithPicture(const Picture& src, const Matrix& matrix, IntRect 
     if (&src == this) snapshot = *this;
     const Picture& source = snapshot ? *snapshot : src;
     Matrix inverse = matrix.inverted();
+    std::vector<uint32_t>& out = storage();
     for (int y = r.y; y < r.bottom(); ++y) {
         // Sample at pixel centres, stepping along the row.
         Point p = inverse.apply({r.x + 0.5, y + 0.5});
         size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x);
         for (int x = 0; x < r.width; ++x, ++at) {
             double sx = p.x + inverse.a * x, sy = p.y + inverse.b * x;
-            pixels_[at] = smooth ? sampleBilinear(source, sx, sy)
+            out[at] = smooth ? sampleBilinear(source, sx, sy)
                                  : source.pixel(wrapIndex(sx, source.width()), wrapIndex(sy, source.height()));
         }
     }

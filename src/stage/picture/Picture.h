@@ -3,8 +3,11 @@
 // the same layout cairo uses on little-endian machines), rows packed without padding.
 // Pictures are plain values; a picture shown on stage is uploaded as a texture whenever its
 // revision changes, so every operation that writes pixels bumps the revision.
+// A picture may hand its pixels to a store (the renderer keeps them as a texture) so they are not
+// held twice; the first access afterwards takes them back.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -14,6 +17,19 @@
 namespace stage {
 
 enum class ColorChannel : uint8_t { Blue = 0, Green = 1, Red = 2, Alpha = 3 };
+
+// Holds the pixels of pictures that keep no copy of their own.
+class PixelStore {
+public:
+    virtual ~PixelStore() = default;
+    // The pixels exactly as they were handed over, rows packed.
+    virtual std::vector<uint32_t> read() const = 0;
+    // A picture took these pixels back and parked them, unchanged, in `other`: this store may drop
+    // its own copy and read them from there.
+    virtual void forwardTo(const std::shared_ptr<PixelStore>& /*other*/) {}
+    // The store this one reads from, if it forwards.
+    virtual std::shared_ptr<PixelStore> forwarded() const { return nullptr; }
+};
 
 class Picture {
 public:
@@ -28,8 +44,8 @@ public:
     uint64_t revision() const { return revision_; }
     void touch() { revision_ = nextRevision(); }
 
-    std::span<uint32_t> pixels() { return pixels_; }
-    std::span<const uint32_t> pixels() const { return pixels_; }
+    std::span<uint32_t> pixels() { return storage(); }
+    std::span<const uint32_t> pixels() const { return storage(); }
     uint32_t pixel(int x, int y) const;          // 0 outside the picture
     void setPixel(int x, int y, uint32_t argb);  // ignored outside the picture
 
@@ -46,6 +62,16 @@ public:
 
     IntRect rect() const { return {0, 0, width_, height_}; }
 
+    // Every pixel fully opaque (remembered until the revision changes).
+    bool opaque() const;
+
+    // Drops the pixels, which the store keeps; copies of the picture share the store. Reading or
+    // writing takes them back; the revision stays. Pixels taken back from a store and parked again
+    // unchanged are forwarded from that store.
+    void park(std::shared_ptr<PixelStore> store);
+    const std::shared_ptr<PixelStore>& store() const { return store_; }
+    bool parked() const { return store_ != nullptr; }
+
 private:
     Picture(int width, int height, uint32_t fillArgb);
     int width_ = 0;
@@ -54,8 +80,16 @@ private:
         static uint64_t counter = 0;
         return ++counter;
     }
+    std::vector<uint32_t>& storage() const;
+
     uint64_t revision_ = nextRevision();
-    std::vector<uint32_t> pixels_;
+    // Taking parked pixels back is no change of the picture, so const readers may do it.
+    mutable std::vector<uint32_t> pixels_;
+    mutable std::shared_ptr<PixelStore> store_;
+    mutable std::weak_ptr<PixelStore> takenFrom_;
+    mutable uint64_t takenAt_ = 0;  // the revision then
+    mutable uint64_t opaqueRevision_ = 0;
+    mutable bool opaque_ = false;
 };
 
 // Straight (unpremultiplied) 0xAARRGGBB to premultiplied and back.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/display/Bitmap.h"
 #include "stage/render/Content.h"
 #include "stage/render/MaskPlan.h"
 #include "stage/render/PixelTransfer.h"
@@ -84,6 +85,12 @@ void clearBound(IntRect area) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+std::shared_ptr<PictureTexture> parkedTexture(const Picture& pic) {
+    std::shared_ptr<PixelStore> store = pic.store();
+    if (store && store->forwarded()) store = store->forwarded();
+    return std::dynamic_pointer_cast<PictureTexture>(store);
+}
+
 }  // namespace
 
 void Compositor::bind(const DrawSurface& s) {
@@ -121,17 +128,29 @@ const Node* Compositor::opaqueCover(Node& n, const Matrix& parentToSurface, cons
     Rect r = m.mapRect(content.rect);
     const IntRect& clip = s.scissor;
     bool covers = r.x <= clip.x && r.y <= clip.y && r.right() >= clip.right() && r.bottom() >= clip.bottom();
-    return covers && opaqueContent(slotOf(n, owner_), *content.picture) ? &n : nullptr;
+    return covers && content.picture->opaque() ? &n : nullptr;
 }
 
-const GlTexture& Compositor::contentTexture(Node& n, const Picture& pic) {
+GLuint Compositor::contentTexture(Node& n, const Picture& pic) {
     NodeSlot& slot = slotOf(n, owner_);
-    if (slot.contentKey != keyOf(pic)) {
-        painter_.flush();
-        slot.content.upload(pic);
-        slot.contentKey = keyOf(pic);
+    if (slot.contentKey == keyOf(pic)) return slot.content->texture();
+    slot.contentKey = keyOf(pic);
+    // The picture's pixels are in a texture of ours already (another node showed it or a copy).
+    if (auto parkedIn = parkedTexture(pic); parkedIn && parkedIn->liveFor(owner_)) {
+        slot.content = std::move(parkedIn);
+        return slot.content->texture();
     }
-    return slot.content.texture;
+    painter_.flush();
+    // A texture that pictures are parked in keeps their pixels; a new revision goes elsewhere.
+    if (!slot.content || slot.content.use_count() > 1 || !slot.content->liveFor(owner_)) {
+        slot.content = textures_.make(owner_);
+    }
+    slot.content->upload(pic);
+    // Only a bitmap's picture has no reader on the CPU side: text and shapes redraw into theirs.
+    if (auto* bitmap = dynamic_cast<Bitmap*>(&n); bitmap && bitmap->picture().get() == &pic) {
+        PictureTexture::park(slot.content, *bitmap->picture());
+    }
+    return slot.content->texture();
 }
 
 // A holder counts as its picture only where the offscreen mask would hold the very same texels: its
@@ -171,7 +190,7 @@ MaskSource Compositor::pictureMask(const MaskPicture& mask) {
     const Rect& r = content.rect;
     Matrix place = mask.parentToSurface * node.localMatrix() * Matrix{r.width, 0, 0, r.height, r.x, r.y};
     const ColorTransform& c = mask.color;
-    MaskSource source{.picture = contentTexture(node, *content.picture).get(),
+    MaskSource source{.picture = contentTexture(node, *content.picture),
                       .surfaceToPicture = place.inverted(),
                       .smooth = smooth_ || node.smoothing(),
                       .alphaMultiplier = c.alphaMultiplier,
@@ -196,7 +215,7 @@ void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTra
         return;
     }
     Matrix maskParent = maskParentToSurface(n, parentToSurface, s);
-    MaskPlan plan = planMask(*n.mask(), maskParent, owner_);
+    MaskPlan plan = planMask(*n.mask(), maskParent);
     if (plan.kind == MaskPlan::Kind::Hidden) return;
     if (plan.kind == MaskPlan::Kind::Rectangle) {
         DrawSurface clipped = s;
@@ -262,10 +281,10 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
     q.blend = blend;
     q.mask = mask;
     if (n.filters().empty()) {
-        q.texture = contentTexture(n, *pic).get();
+        q.texture = contentTexture(n, *pic);
         q.rect = content.rect;
         // Over an opaque picture, blending gives the picture itself.
-        q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && opaqueContent(slot, *pic);
+        q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && pic->opaque();
     } else {
         if (slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
             painter_.flush();

@@ -11,7 +11,8 @@
 // targets in the surface's pixel space; a container holding nothing but one such picture counts as
 // that picture where sampling it gives the same alpha. Pictures known to be opaque are drawn
 // without blending, and on the stage nothing is drawn under an opaque picture that covers the whole
-// redrawn area. Pictures laid texel for pixel are sampled nearest even when smoothed.
+// redrawn area. Pictures laid texel for pixel are sampled nearest even when smoothed. A bitmap's
+// picture is parked in its texture once uploaded, so its pixels are not held twice.
 
 #include <memory>
 #include <vector>
@@ -79,12 +80,13 @@ private:
     // The picture a mask can be sampled through; false when the mask must be drawn offscreen.
     bool samplableMask(Node& mask, const Matrix& maskParentToSurface, MaskPicture& out) const;
     MaskSource pictureMask(const MaskPicture& mask);
-    const GlTexture& contentTexture(Node& n, const Picture& pic);
+    GLuint contentTexture(Node& n, const Picture& pic);
     Matrix maskParentToSurface(const Node& user, const Matrix& parentToSurface, const DrawSurface& s) const;
 
     Painter& painter_;
     TargetPool& pool_;
     SlotOwner owner_;
+    PictureTextures textures_;
     bool smooth_ = false;
     const Node* hiddenBy_ = nullptr;  // while set, only it and its ancestors are drawn
     std::vector<Matrix> spritePlaces_;  // reused from frame to frame

@@ -5,7 +5,6 @@
 
 #include "stage/display/Container.h"
 #include "stage/render/Content.h"
-#include "stage/render/NodeSlot.h"
 
 namespace stage {
 
@@ -23,39 +22,39 @@ bool keepsFullAlpha(const Node& mask) {
     return (c.alphaMultiplier + c.alphaOffset / 255) * alpha >= 1;
 }
 
-bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner);
+bool isSolidRectangle(const Node& mask, const Matrix& m);
 
 // A container that draws nothing but one child draws that child's rectangle, when neither changes a
 // fully opaque pixel and nothing is cached or blended on the way.
-bool holdsSolidRectangle(Container& holder, const Matrix& m, const SlotOwner& owner) {
+bool holdsSolidRectangle(const Container& holder, const Matrix& m) {
     if (holder.numChildren() != 1 || holder.mask() || !holder.filters().empty() || holder.cacheAsBitmap() ||
         holder.blendMode() != BlendMode::Normal || contentOf(holder).picture || !keepsFullAlpha(holder)) {
         return false;
     }
-    Node& only = *holder.childAt(0);
+    const Node& only = *holder.childAt(0);
     if (!only.visible() || only.isMask() || only.cacheAsBitmap() || only.blendMode() != BlendMode::Normal) return false;
-    return isSolidRectangle(only, m * only.localMatrix(), owner);
+    return isSolidRectangle(only, m * only.localMatrix());
 }
 
-bool isSolidRectangle(Node& mask, const Matrix& m, const SlotOwner& owner) {
-    auto* container = dynamic_cast<Container*>(&mask);
-    if (container && container->numChildren() > 0) return holdsSolidRectangle(*container, m, owner);
+bool isSolidRectangle(const Node& mask, const Matrix& m) {
+    auto* container = dynamic_cast<const Container*>(&mask);
+    if (container && container->numChildren() > 0) return holdsSolidRectangle(*container, m);
     if (mask.mask() || !mask.filters().empty() || m.b != 0 || m.c != 0 || !keepsFullAlpha(mask)) return false;
     Content content = contentOf(mask);
     if (!content.picture) return false;
     const Rect& r = content.rect;
     Rect bounds = mask.localBounds();
     bool exact = r.x == bounds.x && r.y == bounds.y && r.width == bounds.width && r.height == bounds.height;
-    return exact && onWholePixels(m.mapRect(r)) && opaqueContent(slotOf(mask, owner), *content.picture);
+    return exact && onWholePixels(m.mapRect(r)) && content.picture->opaque();
 }
 
 }  // namespace
 
-MaskPlan planMask(Node& mask, const Matrix& parentToSurface, const SlotOwner& owner) {
+MaskPlan planMask(const Node& mask, const Matrix& parentToSurface) {
     Matrix m = parentToSurface * mask.localMatrix();
     Rect area = m.mapRect(mask.localBounds());
     if (area.empty()) return {MaskPlan::Kind::Hidden, {}};
-    if (isSolidRectangle(mask, m, owner)) {
+    if (isSolidRectangle(mask, m)) {
         // Far beyond any surface, so the rounding below cannot overflow.
         constexpr double kFar = 1 << 24;
         Rect r = area.intersect({-kFar, -kFar, 2 * kFar, 2 * kFar});

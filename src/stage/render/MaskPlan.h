@@ -4,7 +4,7 @@
 // scissor; anything else is drawn offscreen and its alpha multiplied in.
 
 #include "stage/display/Node.h"
-#include "stage/render/Damage.h"
+#include "stage/picture/Geometry.h"
 
 namespace stage {
 
@@ -14,6 +14,6 @@ struct MaskPlan {
 };
 
 // `parentToSurface` places the mask's parent space on the surface.
-MaskPlan planMask(Node& mask, const Matrix& parentToSurface, const SlotOwner& owner);
+MaskPlan planMask(const Node& mask, const Matrix& parentToSurface);
 
 }  // namespace stage

@@ -26,7 +26,6 @@ ContainerState stateOf(const Node& n) {
 
 NodeSlot::~NodeSlot() {
     if (!owner.expired()) return;
-    content.texture.abandon();
     glow.texture.abandon();
     cacheGlow.texture.abandon();
     if (cache) {
@@ -40,14 +39,6 @@ NodeSlot& slotOf(Node& node, const std::shared_ptr<const void>& owner) {
     if (slot && slot->owner.lock() == owner) return *slot;
     node.renderSlot = std::make_unique<NodeSlot>(owner);
     return static_cast<NodeSlot&>(*node.renderSlot);
-}
-
-bool opaqueContent(NodeSlot& slot, const Picture& picture) {
-    if (slot.opaqueKey != keyOf(picture)) {
-        slot.opaque = std::ranges::all_of(picture.pixels(), [](uint32_t px) { return (px >> 24) == 0xFF; });
-        slot.opaqueKey = keyOf(picture);
-    }
-    return slot.opaque;
 }
 
 Picture applyFilters(const Picture& source, const std::vector<GlowFilter>& filters, IntPoint& offset) {

@@ -9,6 +9,7 @@
 
 #include "stage/display/Node.h"
 #include "stage/picture/Picture.h"
+#include "stage/render/PictureTexture.h"
 #include "stage/render/Target.h"
 
 namespace stage {
@@ -67,15 +68,12 @@ struct NodeSlot : RenderSlot {
     bool cacheStale = true;  // something below the node changed
 
     PictureKey contentKey;
-    UploadedPicture content;
+    std::shared_ptr<PictureTexture> content;
 
     PictureKey glowKey;
     std::vector<GlowFilter> glowFilters;
     IntPoint glowOffset{};  // how far the glow picture reaches left of and above the content
     UploadedPicture glow;
-
-    PictureKey opaqueKey;
-    bool opaque = false;  // every pixel of the content is fully opaque
 
     ContainerState state;
     std::vector<ChildRecord> children;
@@ -90,9 +88,6 @@ struct NodeSlot : RenderSlot {
 
 // The node's slot of this owner, made (or remade, when another renderer made it) on first use.
 NodeSlot& slotOf(Node& node, const std::shared_ptr<const void>& owner);
-
-// Whether every pixel of the picture the slot's node draws is fully opaque (kept until it changes).
-bool opaqueContent(NodeSlot& slot, const Picture& picture);
 
 // The picture with every filter applied in turn; `offset` receives how far it grew left and up.
 Picture applyFilters(const Picture& source, const std::vector<GlowFilter>& filters, IntPoint& offset);

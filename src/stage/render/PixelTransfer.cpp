@@ -20,6 +20,20 @@ void uploadPicture(const GlTexture& texture, const Picture& picture, bool sameSi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
+std::vector<uint32_t> readTexture(const GlTexture& texture, int width, int height) {
+    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    GLint reading = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    GlFramebuffer reader = makeFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reader.get());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The texture holds the picture's bytes unchanged (the swizzle only applies when sampling).
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+    return out;
+}
+
 Picture readFramebuffer(IntRect rect) {
     Picture picture = *Picture::create(rect.width, rect.height);
     std::span<uint32_t> out = picture.pixels();

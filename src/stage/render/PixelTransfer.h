@@ -2,6 +2,8 @@
 // Moving pixels between pictures and GL: uploads keep the picture's byte order (B, G, R, A on
 // little-endian machines) and let the texture swizzle put red and blue back in place.
 
+#include <vector>
+
 #include "stage/picture/Picture.h"
 #include "stage/render/GlObjects.h"
 
@@ -9,6 +11,8 @@ namespace stage {
 
 // Replaces the texture's content with the picture (reallocating when the size differs).
 void uploadPicture(const GlTexture& texture, const Picture& picture, bool sameSize);
+// The texture's bytes exactly as uploadPicture put them there (any framebuffer binding is kept).
+std::vector<uint32_t> readTexture(const GlTexture& texture, int width, int height);
 // Reads a rectangle of the bound framebuffer (rows from the top of the target) into a picture.
 Picture readFramebuffer(IntRect rect);
 

@@ -43,15 +43,20 @@ std::unique_ptr<Target> TargetPool::acquire(int width, int height) {
     if (best != free_.end()) {
         std::unique_ptr<Target> t = std::move(*best);
         free_.erase(best);
+        keptBytes_ -= t->bytes();
         return t;
     }
     return makeTarget(roundUp(width), roundUp(height));
 }
 
 void TargetPool::release(std::unique_ptr<Target> target) {
-    if (!target) return;
-    if (free_.size() >= kKept) free_.erase(free_.begin());
+    if (!target || target->bytes() > kKeptBytes) return;
+    keptBytes_ += target->bytes();
     free_.push_back(std::move(target));
+    while (keptBytes_ > kKeptBytes) {
+        keptBytes_ -= free_.front()->bytes();
+        free_.erase(free_.begin());
+    }
 }
 
 }  // namespace stage
