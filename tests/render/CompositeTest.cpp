@@ -380,16 +380,18 @@ TEST_F(RenderComposite, CompilesOnlyTheProgramsTheFramesDraw) {
     EXPECT_EQ(renderer_->programsCompiled(), 2);
 }
 
-// The window shows the stage upright, copied unscaled (a drawable of the stage's size) or scaled,
-// and a present of part of the window leaves the rest as it was.
+// The window shows the stage upright, copied unscaled (a drawable of the stage's size, drawn as a
+// quad before the blit is ready and blitted after) or scaled, and a present of part of the window
+// leaves the rest as it was.
 TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaledWithinTheArea) {
     ASSERT_TRUE(sharedContext());
     IntPoint drawable = sharedContext()->drawableSize();
     const IntRect whole{0, 0, drawable.x, drawable.y};
-    for (int side : {drawable.x, drawable.x / 2}) {
-        SCOPED_TRACE(side);
+    for (auto [side, blitReady] : {std::pair{drawable.x, false}, {drawable.x, true}, {drawable.x / 2, true}}) {
+        SCOPED_TRACE(testing::Message() << side << (blitReady ? " after readyBlit" : ""));
         std::unique_ptr<Renderer> renderer = Renderer::create(side, side);
         ASSERT_TRUE(renderer);
+        if (blitReady) renderer->readyBlit(drawable.x, drawable.y);
         auto root = std::make_shared<Container>();
         auto art = std::make_shared<Picture>(*Picture::create(side, side, kBlue));
         art->fillRect({0, 0, side, side / 2}, kRed);

@@ -202,6 +202,7 @@ void App::drawAndPresent() {
     presenter.beginFrame(region.copy, drawable.y);
     renderer_->present(drawable.x, drawable.y, region.copy);
     presenter.present(region.show, drawable.y);
+    if (stats_.presents == 0) firstPresentDone(drawable);
     ++stats_.presents;
     const IntRect shown = presenter.presentsPart() ? region.show : IntRect{0, 0, drawable.x, drawable.y};
     stats_.presentedPixels += int64_t{shown.width} * shown.height;
@@ -209,6 +210,14 @@ void App::drawAndPresent() {
 
 std::string App::presentDescription() const {
     return input_ ? describe(gl_->presenter().method()) : "none (headless)";
+}
+
+void App::firstPresentDone(IntPoint drawable) {
+    if (settings_.announceFirstPresent) {
+        std::fprintf(stderr, "stats: first present %lld ms after the app began\n",
+                     static_cast<long long>(clock_->nowMs()));
+    }
+    renderer_->readyBlit(drawable.x, drawable.y);
 }
 
 void App::endFrame() {

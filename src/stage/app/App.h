@@ -37,6 +37,7 @@ class SdlInput;
 struct AppSettings {
     bool headless = false;
     bool paced = false;  // headless: still keep to real time
+    bool announceFirstPresent = false;  // a line on stderr the moment the window first shows a frame
     Folders folders;
 };
 
@@ -109,6 +110,8 @@ private:
     // A scripted event aimed at a node, at the centre of its bounds on the stage.
     std::optional<StageInput> onNode(const TimedInput& event) const;
     void drawAndPresent();
+    // The first frame shows: it is announced and the steady present path is readied.
+    void firstPresentDone(IntPoint drawable);
     void endFrame();
 
     AppSettings settings_;

@@ -68,7 +68,7 @@ const std::vector<Flag>& flags() {
          }},
         {"--paced", "", "headless frames keep real time (for measurements)",
          [](Options& o) { o.paced = true; }, {}},
-        {"--stats", "", "print frame and redraw figures at exit", [](Options& o) { o.stats = true; }, {}},
+        {"--stats", "", "print frame and redraw figures at exit (and, in a window, when the first frame shows)", [](Options& o) { o.stats = true; }, {}},
         {"--dump-tree", "",
          "print the display tree (name, kind, position, visibility, alpha, text) after start-up and exit; "
          "with --frames N, after the last frame",

@@ -48,6 +48,7 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
     AppSettings settings;
     settings.headless = options.headless;
     settings.paced = options.paced;
+    settings.announceFirstPresent = options.stats;
     settings.folders = Folders::fromEnvironment("zelmor", options.appDir.value_or(programFolder()),
                                                 options.storageDir, options.documentsDir);
     auto app = App::create(std::move(settings));

@@ -101,8 +101,9 @@ void GlRenderer::present(int drawableWidth, int drawableHeight, IntRect area) {
 
 void GlRenderer::copyStage(IntRect box, int drawableHeight) {
     // Unscaled, a blit (turned upright: the stage target's first row is the stage's top) costs less
-    // than drawing a quad.
-    if (box.width == width_ && box.height == height_) {
+    // than drawing a quad once the driver has built it; building it takes longer than the quad, whose
+    // program the stage's own draws have built, so the first present draws the quad.
+    if (blitReady_ && box.width == width_ && box.height == height_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stage_->framebuffer.get());
         glBlitFramebuffer(0, 0, width_, height_, box.x, drawableHeight - box.y, box.right(),
                           drawableHeight - box.bottom(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -114,10 +115,16 @@ void GlRenderer::copyStage(IntRect box, int drawableHeight) {
     QuadDraw q;
     q.texture = stage_->texture.get();
     q.rect = {0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-    q.smooth = true;
+    q.smooth = box.width != width_ || box.height != height_;
     q.opaqueCopy = true;
     painter_->draw(q);
     painter_->flush();
+}
+
+void GlRenderer::readyBlit(int drawableWidth, int drawableHeight) {
+    if (blitReady_) return;
+    blitReady_ = true;
+    present(drawableWidth, drawableHeight, {0, 0, drawableWidth, drawableHeight});
 }
 
 void GlRenderer::waitUntilDrawn() { glFinish(); }

@@ -18,6 +18,7 @@ public:
     void invalidateAll() override { redrawAll_ = true; }
     bool renderFrame(Node& root) override;
     void present(int drawableWidth, int drawableHeight, IntRect area) override;
+    void readyBlit(int drawableWidth, int drawableHeight) override;
     void waitUntilDrawn() override;
     Picture readStage() override;
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
@@ -39,6 +40,7 @@ private:
     Compositor compositor_;
     RenderQuality quality_ = RenderQuality::Low;
     bool redrawAll_ = true;
+    bool blitReady_ = false;
     IntRect lastDamage_{};
     int64_t lastDraws_ = 0;
 };

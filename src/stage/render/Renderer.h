@@ -32,6 +32,10 @@ public:
     // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size,
     // within an area of the drawable (rows from the top); the bars are cleared where it reaches them.
     virtual void present(int drawableWidth, int drawableHeight, IntRect area) = 0;
+    // Has the driver build the unscaled copy the presents after the first use, by presenting again
+    // into the back buffer what the window shows; once, after the first present's swap, so the first
+    // frame shows without waiting for it.
+    virtual void readyBlit(int drawableWidth, int drawableHeight) = 0;
     // Reads the stage target back.
     virtual Picture readStage() = 0;
     // Draws a subtree into a new picture under a matrix (node's parent space to picture), e.g. for
