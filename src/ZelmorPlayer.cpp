@@ -10,17 +10,11 @@
 
 namespace {
 
-using Sink = std::function<void(const std::string&)>;
+using Sink = ZelmorPlayer::Sink;
 
 Sink orStderr(Sink sink) {
     if (sink) return sink;
     return [](const std::string& line) { std::cerr << "zelmor: " << line << '\n'; };
-}
-
-// The clips' warnings are the developer's log.
-Sink whenTracing(const Sink& sink) {
-    if (!ZelmorPlayer::traceWanted()) return [](const std::string&) {};
-    return orStderr(sink);
 }
 
 }  // namespace
@@ -30,28 +24,32 @@ bool ZelmorPlayer::traceWanted() {
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
+stage::ClipTrace ZelmorPlayer::clipTrace(Sink sink) {
+    if (!traceWanted()) return [](const std::string&) {};
+    return orStderr(std::move(sink));
+}
+
 ZelmorPlayer::ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
-                           const std::optional<std::string>& server, std::function<void(const std::string&)> trace,
+                           const std::optional<std::string>& server, Sink trace,
                            std::shared_ptr<const stage::NetworkInterfaces> network)
-    : clips_(whenTracing(trace)) {
+    : ZelmorPlayer(app, ZelmorPreload::read(app.folders(), resourceFolder, clipTrace(trace)), resourceFolder, server,
+                   trace, std::move(network)) {}
+
+ZelmorPlayer::ZelmorPlayer(stage::App& app, ZelmorPreload preload, const std::filesystem::path& resourceFolder,
+                           const std::optional<std::string>& server, Sink trace,
+                           std::shared_ptr<const stage::NetworkInterfaces> network)
+    : pFile(std::move(preload.file)), clips_(std::move(preload.clips)) {
     setName("ZelmorPlayer");
     trace = orStderr(std::move(trace));
     app.keepAwake();
     app.renderer().setQuality(stage::RenderQuality::Low);
-
-    // The application folder's package is the same file as a URL and as a path: one attempt.
-    const stage::Folders& folders = app.folders();
-    const std::filesystem::path inApplication = folders.application / "test.zm";
-    const std::filesystem::path inDocuments = folders.documents / "Zelmor" / "temp" / "test.zm";
-    pFile = std::make_shared<ZmFile>(1);
-    if (!pFile->loadQvn(inApplication.string(), 0) && !pFile->loadQvn(inDocuments.string(), 1)) {
-        trace("no resource package: searched " + inApplication.string() + " (as URL), " +
-              inApplication.string() + " (as path) and " + inDocuments.string());
+    if (!preload.missing.empty()) {
+        trace(preload.missing);
         return;
     }
 
     stage::registerFontFolder((resourceFolder / "fonts").string());
-    clips_.loadFolder(resourceFolder / "clips");
+    const stage::Folders& folders = app.folders();
     pPlayer = std::make_shared<ZmPlayer>(
         folders, ZmPlayer::Platform{clips_, app.clock(), Croud::serverAddress(server), [&app] { app.quit(); }, trace,
                                      &app.audio(), &app.timers(), &app.renderer(), std::move(network), traceWanted()});

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "ZelmorPreload.h"
 #include "file/ZmFile.h"
 #include "file/ZmPlayer.h"
 #include "stage/clips/ClipLibrary.h"
@@ -21,15 +22,22 @@ class NetworkInterfaces;
 
 class ZelmorPlayer : public stage::Container {
 public:
+    using Sink = std::function<void(const std::string&)>;
     // resourceFolder holds the application's clips/ and fonts/; server is the resource server's
     // address from the command line, if given. Lines go to the sink, or to stderr when it is empty:
     // failures the user must know of always, the developer's trace lines only while debugging is
     // asked for (traceWanted, or "debug.xml"); network answers the installer's "is there a network"
     // (the system's when null). Create with std::make_shared and add to the stage's root.
     ZelmorPlayer(stage::App& app, const std::filesystem::path& resourceFolder,
-                 const std::optional<std::string>& server = {}, std::function<void(const std::string&)> trace = {},
+                 const std::optional<std::string>& server = {}, Sink trace = {},
+                 std::shared_ptr<const stage::NetworkInterfaces> network = nullptr);
+    // The same with the package and the clip library read ahead (ZelmorPreload::read with clipTrace).
+    ZelmorPlayer(stage::App& app, ZelmorPreload preload, const std::filesystem::path& resourceFolder,
+                 const std::optional<std::string>& server = {}, Sink trace = {},
                  std::shared_ptr<const stage::NetworkInterfaces> network = nullptr);
 
+    // The clip library's warnings: the developer's log, so silent unless traceWanted.
+    static stage::ClipTrace clipTrace(Sink sink);
     static constexpr const char* kTraceVariable = "ZELMOR_TRACE";
     // The environment variable is set to anything but "" or "0".
     static bool traceWanted();

@@ -20,14 +20,20 @@ int main(int argc, char** argv) {
         std::fputs(stage::usageText("zelmor").c_str(), stdout);
         return 0;
     }
-    // The application folder's own resources, else those of the source tree.
-    auto showPlayer = [&commandLine](stage::App& app) {
-        std::filesystem::path resources = app.folders().application / "res";
+    // The package and the clip library are read while the window and the GL library load.
+    const stage::ClipTrace clipTrace = ZelmorPlayer::clipTrace({});
+    auto preparePlayer = [&commandLine, &clipTrace](const stage::Folders& folders) -> stage::ShowContent {
+        // The application folder's own resources, else those of the source tree.
+        std::filesystem::path resources = folders.application / "res";
         if (!std::filesystem::is_directory(resources / "clips")) resources = ZELMOR_RES_DIR;
-        if (!app.headless() && ZelmorPlayer::traceWanted()) {
-            std::fprintf(stderr, "zelmor: window present: %s\n", app.presentDescription().c_str());
-        }
-        app.stage().root()->addChild(std::make_shared<ZelmorPlayer>(app, resources, commandLine.options.server));
+        auto preload = std::make_shared<ZelmorPreload>(ZelmorPreload::read(folders, resources, clipTrace));
+        return [&commandLine, preload, resources](stage::App& app) {
+            if (!app.headless() && ZelmorPlayer::traceWanted()) {
+                std::fprintf(stderr, "zelmor: window present: %s\n", app.presentDescription().c_str());
+            }
+            app.stage().root()->addChild(
+                std::make_shared<ZelmorPlayer>(app, std::move(*preload), resources, commandLine.options.server));
+        };
     };
-    return stage::runProgram(commandLine.options, ZELMOR_RES_DIR, showPlayer);
+    return stage::runProgram(commandLine.options, ZELMOR_RES_DIR, preparePlayer);
 }

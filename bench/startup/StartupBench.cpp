@@ -1,11 +1,13 @@
 // Prints:
 //  1. start-up to the first frame on the demo, in this process (from the kernel's start of the
 //     process, split into before main, the app, the player's start-up and the frame) and as a child
-//     process (the program run headless for one frame, from spawn to exit);
+//     process (the program run headless for one frame, from spawn to exit) and, with a display, in
+//     a window (from spawn to the program's line at its first present);
 //  2. the player's load of a generated script of 200 scenes x 100 pages x 20 instructions read from
 //     a package, against pugixml parsing the same bytes alone.
 // Usage: bench_startup [DEMO_APP_DIR]
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <string_view>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,27 +82,95 @@ void firstFrameInProcess(double preMainMs, Clock::time_point mainStart, const st
                 entry->pPlayer ? "" : " [no package: empty window]");
 }
 
-void firstFrameAsProcess(const std::filesystem::path& demoApp) {
-    TempFolder temp;
-    const std::string program = ZELMOR_BINARY_DIR "/zelmor";
-    std::vector<std::string> args = {program, "--headless", "--frames", "1", "--app-dir", demoApp.string(),
-                                     "--storage-dir", (temp.path / "s").string(), "--documents-dir",
-                                     (temp.path / "d").string()};
+// The program on the demo with fresh folders, then `extra`.
+std::vector<std::string> programArgs(const std::filesystem::path& demoApp, const TempFolder& temp,
+                                     std::vector<std::string> extra) {
+    std::vector<std::string> args = {ZELMOR_BINARY_DIR "/zelmor", "--app-dir", demoApp.string(), "--storage-dir",
+                                     (temp.path / "s").string(), "--documents-dir", (temp.path / "d").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+std::vector<char*> argvOf(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+void printRuns(const char* what, std::vector<double> runs) {
+    if (runs.empty()) return;
+    std::sort(runs.begin(), runs.end());
+    std::printf("%s: median %.1f ms, best %.1f ms of %zu\n", what, runs[runs.size() / 2], runs.front(), runs.size());
+}
+
+void firstFrameAsProcess(const std::filesystem::path& demoApp) {
     std::vector<double> runs;
     for (int i = 0; i < 5; ++i) {
+        TempFolder temp;
+        std::vector<std::string> args = programArgs(demoApp, temp, {"--headless", "--frames", "1"});
+        std::vector<char*> argv = argvOf(args);
         const auto start = Clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
         int status = 0;
         waitpid(pid, &status, 0);
         runs.push_back(msSince(start));
     }
-    std::sort(runs.begin(), runs.end());
-    std::printf("first frame as a process (spawn to exit, one frame): median %.1f ms, best %.1f ms of %zu\n",
-                runs[runs.size() / 2], runs.front(), runs.size());
+    printRuns("first frame as a process (spawn to exit, one frame)", runs);
+}
+
+// Spawn to the line the program prints when its window first shows a frame, read from its stderr.
+std::optional<double> firstPresentOnce(const std::filesystem::path& demoApp, char** childEnv) {
+    TempFolder temp;
+    std::vector<std::string> args = programArgs(demoApp, temp, {"--stats", "--frames", "30"});
+    std::vector<char*> argv = argvOf(args);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), childEnv) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::optional<double> ms;
+    if (spawned) {
+        std::FILE* err = fdopen(pipeEnds[0], "r");
+        char line[512];
+        while (err && std::fgets(line, sizeof line, err)) {
+            if (!ms && std::string_view(line).starts_with("stats: first present")) ms = msSince(start);
+        }
+        if (err) std::fclose(err);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    } else {
+        close(pipeEnds[0]);
+    }
+    return ms;
+}
+
+// In a window on the display in DISPLAY (Xvfb will do); skipped without one.
+void firstPresentInWindow(const std::filesystem::path& demoApp) {
+    if (!std::getenv("DISPLAY")) {
+        std::printf("first frame in a window: skipped (no DISPLAY)\n");
+        return;
+    }
+    // This process renders offscreen; the child gets a window.
+    std::vector<char*> childEnv;
+    for (char** e = environ; *e; ++e) {
+        if (!std::string_view(*e).starts_with("SDL_VIDEODRIVER=")) childEnv.push_back(*e);
+    }
+    childEnv.push_back(nullptr);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        if (std::optional<double> ms = firstPresentOnce(demoApp, childEnv.data())) runs.push_back(*ms);
+    }
+    if (runs.empty()) std::printf("first frame in a window: the program never announced a present\n");
+    printRuns("first frame in a window (spawn to the first present)", runs);
 }
 
 std::string generatedScript(int scenes, int pages, int instructions) {
@@ -182,6 +253,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path demoApp = folderGiven ? argv[1] : ZELMOR_BINARY_DIR "/demo/app";
     firstFrameInProcess(preMainMs, mainStart, demoApp);
     firstFrameAsProcess(demoApp);
+    firstPresentInWindow(demoApp);
     largeScript(demoApp);
     return 0;
 }

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sys/wait.h>
 
 #include "stage/app/App.h"
 #include "stage/app/DemoScene.h"
 #include "stage/app/InputRecorder.h"
+#include "stage/app/Runner.h"
 #include "stage/display/TextField.h"
 #include "stage/picture/Codec.h"
 #include "stage/sys/Files.h"
@@ -45,6 +47,33 @@ TEST(HeadlessRun, TheSameInputGivesTheSamePixels) {
     // A run that types longer must differ, or the comparison proves nothing.
     Picture longer = runDemo(script, 120);
     EXPECT_FALSE(std::equal(first.pixels().begin(), first.pixels().end(), longer.pixels().begin()));
+}
+
+// The content's reading runs beside the app's start on a thread of its own; showing it runs on the
+// caller's thread, after the reading is done.
+TEST(HeadlessRun, ContentIsReadOnItsOwnThreadAndShownOnTheCallersThread) {
+    TempFolder temp{"prepare"};
+    Options options;
+    options.headless = true;
+    options.frames = 1;
+    options.appDir = temp.path();
+    options.storageDir = temp.path() / "s";
+    options.documentsDir = temp.path() / "d";
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id readOn, shownOn;
+    std::filesystem::path readFor;
+    const int code = runProgram(options, kClips.parent_path(), [&](const Folders& folders) -> ShowContent {
+        readOn = std::this_thread::get_id();
+        readFor = folders.application;
+        return [&](App& app) {
+            shownOn = std::this_thread::get_id();
+            EXPECT_EQ(app.folders().application, readFor);
+        };
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(readOn, caller);
+    EXPECT_EQ(shownOn, caller);
+    EXPECT_EQ(readFor, temp.path());
 }
 
 TEST(HeadlessRun, SixtyFramesTakeOneVirtualSecond) {

@@ -15,11 +15,6 @@
 namespace stage {
 namespace {
 
-// llvmpipe starts a rasteriser thread per core. With only the damage drawn and presented, one
-// thread costs the least CPU per presented frame at the same frame rate (more threads mostly spin
-// and wake); none at all stalls the frame loop on full-stage fades. A user's setting wins.
-void limitRasteriserThreads() { setenv("LP_NUM_THREADS", "1", 0); }
-
 // Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
 // for the life of the process: apps made one after another (tests) and the exit stay clean.
 void keepGlLibraryLoaded() {
@@ -28,6 +23,11 @@ void keepGlLibraryLoaded() {
 }
 
 }  // namespace
+
+// llvmpipe starts a rasteriser thread per core. With only the damage drawn and presented, one
+// thread costs the least CPU per presented frame at the same frame rate (more threads mostly spin
+// and wake); none at all stalls the frame loop on full-stage fades. A user's setting wins.
+void App::prepareProcess() { setenv("LP_NUM_THREADS", "1", 0); }
 
 std::unique_ptr<App> App::create(AppSettings settings) {
     std::unique_ptr<App> app(new App(std::move(settings)));
@@ -52,7 +52,7 @@ bool App::start() {
     bool window = !settings_.headless;
     // Headless never touches a display, even when one exists; SDL_VIDEODRIVER still wins.
     if (!window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    limitRasteriserThreads();
+    prepareProcess();
     keepGlLibraryLoaded();
     GlContext::Result gl = GlContext::create("zelmor", Stage::kWidth, Stage::kHeight, window, window);
     if (!gl.context) {

@@ -53,6 +53,9 @@ class App {
 public:
     // Null (with the reason on stderr) when the window, the GL context or the renderer cannot start.
     [[nodiscard]] static std::unique_ptr<App> create(AppSettings settings);
+    // Sets what the GL driver reads from the environment; before the process starts other threads
+    // (create does it too, for apps made without it).
+    static void prepareProcess();
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <future>
 
 #include "stage/app/App.h"
 #include "stage/app/InputScript.h"
@@ -36,7 +37,7 @@ void printStats(const FrameStats& s) {
 }  // namespace
 
 int runProgram(const Options& options, const std::filesystem::path& resourceFolder,
-               const ShowContent& showContent) {
+               const PrepareContent& prepareContent) {
     InputScript script;
     if (options.input) {
         script = loadInputScript(*options.input);
@@ -51,6 +52,9 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
     settings.announceFirstPresent = options.stats;
     settings.folders = Folders::fromEnvironment("zelmor", options.appDir.value_or(programFolder()),
                                                 options.storageDir, options.documentsDir);
+    App::prepareProcess();
+    std::future<ShowContent> content;
+    if (prepareContent && !options.demoMode) content = std::async(std::launch::async, prepareContent, settings.folders);
     auto app = App::create(std::move(settings));
     if (!app) return 1;
     app->setScript(std::move(script.events));
@@ -59,8 +63,8 @@ int runProgram(const Options& options, const std::filesystem::path& resourceFold
         if (!recorder) return 1;
         app->record(std::move(recorder));
     }
-    if (showContent && !options.demoMode) {
-        showContent(*app);
+    if (content.valid()) {
+        content.get()(*app);
     } else {
         showDemoScene(*app, options.demoMode.value_or(DemoMode::Play), resourceFolder / "clips");
     }

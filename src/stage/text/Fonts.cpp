@@ -120,6 +120,8 @@ std::string defaultFontFamily() {
     return embedded.empty() ? installedFamily(kSystemDefaultFamily) : embedded.front();
 }
 
+void loadFontConfiguration() { FcInit(); }
+
 std::vector<std::string> registerFontFolder(const std::string& folder) {
     std::vector<std::string> families;
     for (const auto& file : fontFilesIn(folder)) {

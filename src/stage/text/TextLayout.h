@@ -54,6 +54,10 @@ private:
 // Width of one line of plain text in a format, as a TextLayout without wrapping measures it.
 double measureTextWidth(std::string_view text, const TextFormat& format);
 
+// Reads the system's font configuration and font caches ahead of the first layout. Unlike the rest
+// of the text module it may run on any thread, so start-up does it while the GL library loads.
+void loadFontConfiguration();
+
 // Registers the font files of a folder (TTF/OTF) for every later layout; returns the family names.
 std::vector<std::string> registerFontFolder(const std::string& folder);
 // Families registered so far from the application's folders, in registration order.
