@@ -6,6 +6,7 @@
 // A picture may hand its pixels to a store (the renderer keeps them as a texture) so they are not
 // held twice; the first access afterwards takes them back.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -76,9 +77,11 @@ private:
     Picture(int width, int height, uint32_t fillArgb);
     int width_ = 0;
     int height_ = 0;
+    // Pictures are also made off the main thread (start-up decodes the clip library's beside the
+    // app's start), and a revision must never repeat.
     static uint64_t nextRevision() {
-        static uint64_t counter = 0;
-        return ++counter;
+        static std::atomic<uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     std::vector<uint32_t>& storage() const;
 
