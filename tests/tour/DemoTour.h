@@ -83,11 +83,7 @@ protected:
         server_ = std::make_unique<mediaserver::MediaServer>(mediaserver::MediaServerConfig{kServed, 0, 0, {}, {}},
                                                              log_);
         ASSERT_TRUE(server_->start());
-        entry_ = std::make_shared<ZelmorPlayer>(harness.app(), harness.app().folders().application / "res",
-                                                "http://127.0.0.1:" + std::to_string(server_->port()),
-                                                [](const std::string&) {});
-        harness.root().addChild(entry_);
-        ASSERT_TRUE(entry_->pPlayer) << "the demo package opens";
+        ASSERT_NO_FATAL_FAILURE(startPlayer());
         stage::InputScript tour = stage::loadInputScript(kTourInput);
         ASSERT_FALSE(tour.error) << *tour.error;
         harness.app().setScript(std::move(tour.events));
@@ -97,6 +93,20 @@ protected:
         if (entry_) harness.root().removeChild(entry_.get());
         entry_.reset();
         server_.reset();
+    }
+
+    void startPlayer() {
+        entry_ = std::make_shared<ZelmorPlayer>(harness.app(), harness.app().folders().application / "res",
+                                                "http://127.0.0.1:" + std::to_string(server_->port()),
+                                                [](const std::string&) {});
+        harness.root().addChild(entry_);
+        ASSERT_TRUE(entry_->pPlayer) << "the demo package opens";
+    }
+    // The player ends and starts again on the same folders, as the program's next run would.
+    void restart() {
+        harness.root().removeChild(entry_.get());
+        entry_.reset();
+        ASSERT_NO_FATAL_FAILURE(startPlayer());
     }
 
     void runUntil(int64_t ms) {
