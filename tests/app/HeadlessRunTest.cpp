@@ -35,6 +35,17 @@ Picture runDemo(std::string_view script, int frames) {
     return app->readStage();
 }
 
+// A 40 x 20 node named "Box" at (100, 50) on the root: its centre is (120, 60).
+std::shared_ptr<TextField> addBox(test::Harness& h) {
+    auto box = std::make_shared<TextField>();
+    box->setName("Box");
+    box->setPosition(100, 50);
+    box->setWidth(40);
+    box->setHeight(20);
+    h.root().addChild(box);
+    return box;
+}
+
 std::string demoText(test::Harness& h) { return static_cast<TextField&>(h.node("DemoText")).text(); }
 
 TEST(HeadlessRun, TheSameInputGivesTheSamePixels) {
@@ -106,12 +117,7 @@ TEST(HeadlessRun, RecordsEachInputAtTheTimeOfTheFrameThatReceivedIt) {
     auto recorder = InputRecorder::create(file);
     ASSERT_TRUE(recorder);
     h.app().record(std::move(recorder));
-    auto box = std::make_shared<TextField>();
-    box->setName("Box");
-    box->setPosition(100, 50);
-    box->setWidth(40);
-    box->setHeight(20);
-    h.root().addChild(box);
+    auto box = addBox(h);
     // Frames start at 0, 16, 33, 50, 66, 83, 100 ms.
     h.app().setScript(parseInputScript("25 down 5 5\n60 tap @Box\n").events);
     h.runFrames(3);
@@ -185,12 +191,7 @@ TEST(HeadlessRun, ATapOnANodeThatItsPressRemovesStillLiftsWhereItPressed) {
     floor->setWidth(400);
     floor->setHeight(200);
     h.root().addChild(floor);
-    auto box = std::make_shared<TextField>();
-    box->setName("Box");
-    box->setPosition(100, 50);
-    box->setWidth(40);
-    box->setHeight(20);
-    h.root().addChild(box);
+    auto box = addBox(h);
     std::vector<Point> releases;
     box->setHandler(PointerKind::Press, [&](const PointerEvent&) { h.root().removeChild(box.get()); });
     floor->setHandler(PointerKind::Release, [&](const PointerEvent& e) { releases.push_back({e.stageX, e.stageY}); });
