@@ -39,6 +39,7 @@
 #include "file/ZmLayer.h"
 #include "file/ZmTextConfig.h"
 #include "stage/display/Container.h"
+#include "stage/text/TextLayout.h"
 
 class ZmPlayer;
 struct ZmBackSlot;
@@ -345,4 +346,7 @@ private:
                          double emptyPlain, double emptyBacked) const;
     void QV_Output_Rows(ZmImageLayer& pImage, const std::string& strObject);
     std::string QV_Output_Values(const ZmImageLayer& pImage) const;
+
+    // The cursor's place is asked every frame while the typewriter waits; its line rarely changes.
+    mutable stage::LastTextWidth m_CursorLineWidth;
 };

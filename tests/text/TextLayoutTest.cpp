@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "stage/text/FontContext.h"
 #include "stage/text/TextLayout.h"
@@ -95,6 +98,22 @@ TEST(TextLayout, LetterSpacingFollowsEveryCharacter) {
     f.letterSpacing = 2;
     EXPECT_NEAR(measureTextWidth("가나다", f), plain + 3 * 2, 0.01);
     EXPECT_EQ(measureTextWidth("", f), 0);
+}
+
+TEST(TextLayout, LastTextWidthFollowsEveryChangeOfTextAndFormat) {
+    TextFormat bold = formatOfSize(32);
+    bold.bold = true;
+    TextFormat spaced = formatOfSize(32);
+    spaced.letterSpacing = 4;
+    const std::vector<std::pair<std::string, TextFormat>> asks = {
+        {"가나", formatOfSize(32)}, {"가나", formatOfSize(32)}, {"가나다", formatOfSize(32)}, {"가나다", bold},
+        {"가나다", spaced},         {"", spaced},               {"가나", formatOfSize(32)}, {"가나", formatOfSize(16)},
+    };
+    LastTextWidth last;
+    for (const auto& [text, format] : asks) {
+        SCOPED_TRACE(text + " at " + std::to_string(format.size));
+        EXPECT_EQ(last.of(text, format), measureTextWidth(text, format));
+    }
 }
 
 TEST(TextLayout, ColourSpansLandOnTheirGlyphs) {

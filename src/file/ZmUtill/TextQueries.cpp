@@ -43,7 +43,7 @@ double ZmUtill::QV_Get_CursorX(int64_t iPos, const std::string& strText) const {
     const std::u32string line(lastBreak == text.rend() ? text.begin() : std::prev(lastBreak.base()), text.end());
     const stage::TextFormat format = state.MyTestCursor ? state.MyTestCursor->defaultFormat() : stage::TextFormat{};
     // The auto-sized field's width: the text and its gutters.
-    const double w = stage::measureTextWidth(stage::toUtf8(line), format) + 2 * stage::TextField::kGutter;
+    const double w = m_CursorLineWidth.of(stage::toUtf8(line), format) + 2 * stage::TextField::kGutter;
     const double x = state.MyText ? state.MyText->x() : 0;
     const double width = state.MyText ? state.MyText->width() : 0;
     if (state.strAlign == "left") return x + w + 5;

@@ -200,4 +200,12 @@ double measureTextWidth(std::string_view text, const TextFormat& format) {
     return layout.textWidth();
 }
 
+double LastTextWidth::of(std::string_view text, const TextFormat& format) {
+    if (!key_ || key_->first != text || key_->second != format) {
+        width_ = measureTextWidth(text, format);
+        key_.emplace(std::string(text), format);
+    }
+    return width_;
+}
+
 }  // namespace stage

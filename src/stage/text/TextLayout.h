@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "stage/picture/Picture.h"
 #include "stage/text/TextFormat.h"
@@ -53,6 +56,17 @@ private:
 
 // Width of one line of plain text in a format, as a TextLayout without wrapping measures it.
 double measureTextWidth(std::string_view text, const TextFormat& format);
+
+// measureTextWidth for a caller that asks about the same text frame after frame: it lays the text
+// out again only when the text or the format differs from the last call's.
+class LastTextWidth {
+public:
+    double of(std::string_view text, const TextFormat& format);
+
+private:
+    std::optional<std::pair<std::string, TextFormat>> key_;
+    double width_ = 0;
+};
 
 // Reads the system's font configuration and font caches ahead of the first layout. Unlike the rest
 // of the text module it may run on any thread, so start-up does it while the GL library loads.
