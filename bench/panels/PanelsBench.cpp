@@ -1,8 +1,9 @@
 // Prints:
-//  0. the frames of the first seconds after start-up, which draw the panels' art ahead, and of
-//     sliding the system menu in;
+//  0. the frames of the first seconds after start-up, which draw the panels' art ahead, the CPU
+//     rasters of the menu's shapes then (each picture counted once) and the process's private
+//     memory, and the frames of sliding the system menu in;
 //  1. the frames of opening the tips panel (its slide and the list filled), each frame drawn and
-//     waited for; the slowest frame is the figure;
+//     waited for; the slowest frame is the figure, and the very first opening frame apart;
 //  2. the same for the extras' CG gallery page with every cell unlocked;
 //  3. the menu's CPU time per frame while the backlog of 200 entries is dragged up and down.
 // The folders are made under the system's temporary folder (TMPDIR).
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "../BenchPlayer.h"
@@ -20,6 +22,9 @@
 #include "file/ZmUI.h"
 #include "stage/app/App.h"
 #include "stage/clips/ClipLibrary.h"
+#include "stage/display/Container.h"
+#include "stage/display/Shape.h"
+#include "stage/sys/Memory.h"
 
 namespace {
 
@@ -27,6 +32,18 @@ using bench::Clock;
 using bench::msSince;
 
 using bench::report;
+
+// The bytes of the distinct shape rasters the subtree holds.
+size_t heldRasterBytes(const stage::Node& n, std::unordered_set<const stage::Picture*>& seen) {
+    size_t bytes = 0;
+    if (const auto* shape = dynamic_cast<const stage::Shape*>(&n); shape && shape->rasterBytes() > 0) {
+        if (seen.insert(shape->contentPicture()).second) bytes += shape->rasterBytes();
+    }
+    if (const auto* c = dynamic_cast<const stage::Container*>(&n)) {
+        for (const stage::NodePtr& child : c->children()) bytes += heldRasterBytes(*child, seen);
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -62,6 +79,10 @@ int main() {
         report(what, frames);
     };
     timedFrames("frames of the first 4 s, the panels' art drawn ahead", 240);
+    std::unordered_set<const stage::Picture*> seen;
+    std::printf("menu shape rasters held: %.1f MiB; private memory: %.1f MiB\n",
+                static_cast<double>(heldRasterBytes(*ui.m_pMenu, seen)) / (1 << 20),
+                static_cast<double>(stage::privateBytes().value_or(0)) / (1 << 20));
     ui.onMenuMainBtn();
     timedFrames("frames of sliding the system menu in (drawn and waited for)", 35);
 
@@ -76,6 +97,7 @@ int main() {
             open();
             app->runFrame();
             frames.push_back(msSince(start));
+            if (round == 0) std::printf("  first opening frame: %.2f ms\n", frames.back());
             for (int frame = 0; frame < 35; ++frame) {
                 const auto t = Clock::now();
                 app->runFrame();

@@ -58,7 +58,7 @@ public:
     void setMode(int iMode) { m_iMode = iMode; }
 
     // Per-frame steps, in this order in the main loop. update decodes one waiting slot thumbnail and
-    // draws a share of the panels' art ahead.
+    // draws and uploads a share of the panels' art ahead.
     void update() {
         loadNextThumbnail();
         warmNextPanelParts();
@@ -224,9 +224,10 @@ public:
     std::deque<ThumbRequest> m_pThumbQueue;
     std::map<std::string, std::array<uint64_t, 6>> m_pSlotGeneration;  // by panel, per cell: fills so far
 
-    // Panel art drawn ahead of its first showing, a share each frame from start-up on: every panel at
-    // its frame, and the picture gallery's page with its cells as the gallery will show them. A frame
-    // draws parts until their area passes a sixteenth of the stage. Sources: ZmUI/Warmup.cpp.
+    // Panel art drawn and uploaded by the renderer ahead of its first showing, a share each frame from
+    // start-up on: every panel at its frame, and the picture gallery's page with its cells as the
+    // gallery will show them. A frame prepares parts until their area passes a sixteenth of the
+    // stage. Sources: ZmUI/Warmup.cpp.
     static constexpr double kWarmAreaPerFrame = 1280.0 * 720 / 16;
     void warmPanels();
     void warmNextPanelParts();

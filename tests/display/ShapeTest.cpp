@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -104,6 +105,29 @@ TEST(Shape, TheRasterIsKeptUntilTheShapeChanges) {
     s.clear();
     EXPECT_EQ(s.contentPicture(), nullptr);
     EXPECT_TRUE(s.changed());
+}
+
+// Menus repeat the same backdrop in many clips: one raster serves them all, and a shape that
+// changes draws a raster of its own instead of drawing over the one it shared.
+TEST(Shape, ShapesOfTheSameArtShareOneRaster) {
+    const auto ellipse = [](Rect r, uint32_t argb) {
+        auto s = std::make_shared<Shape>();
+        s->addEllipse(r, solid(argb));
+        return s;
+    };
+    auto a = ellipse({0, 0, 20, 10}, 0xFF00FF00);
+    auto b = ellipse({0, 0, 20, 10}, 0xFF00FF00);
+    const auto otherColour = ellipse({0, 0, 20, 10}, 0xFF0000FF);
+    const auto otherPlace = ellipse({1, 0, 20, 10}, 0xFF00FF00);
+    ASSERT_NE(a->contentPicture(), nullptr);
+    EXPECT_EQ(a->contentPicture(), b->contentPicture());
+    EXPECT_NE(a->contentPicture(), otherColour->contentPicture());
+    EXPECT_NE(a->contentPicture(), otherPlace->contentPicture());
+
+    b->addRect({8, 3, 4, 4}, solid(0xFFFF0000));
+    EXPECT_NE(a->contentPicture(), b->contentPicture());
+    EXPECT_EQ(b->contentPicture()->pixel(10, 5), 0xFFFF0000u);
+    EXPECT_EQ(a->contentPicture()->pixel(10, 5), 0xFF00FF00u);
 }
 
 // A closed path through four corners, in the order given.

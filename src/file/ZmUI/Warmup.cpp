@@ -1,12 +1,13 @@
-// The panels' art drawn ahead of its first showing, a share each frame from start-up on: a panel
-// that opens later only uploads and composes pictures already drawn.
+// The panels' art drawn and uploaded ahead of its first showing, a share each frame from start-up
+// on: a panel that opens later only composes textures already made.
 
 #include <charconv>
 #include <string>
 
 #include "file/SaveFile.h"
+#include "file/ZmPlayer.h"
 #include "file/ZmUI.h"
-#include "stage/display/Prepare.h"
+#include "stage/render/Renderer.h"
 
 namespace {
 
@@ -47,12 +48,14 @@ void ZmUI::warmPanels() {
 }
 
 void ZmUI::warmNextPanelParts() {
+    stage::Renderer* renderer = m_pParent->m_pRenderer;
+    if (!renderer) return;
     double drawn = 0;
     while (!m_pWarmQueue.empty() && drawn < kWarmAreaPerFrame) {
         const std::shared_ptr<stage::Node> node = m_pWarmQueue.front().lock();
         m_pWarmQueue.pop_front();
         if (!node) continue;
         drawn += areaOf(*node);
-        stage::prepareContent(*node);
+        renderer->prepare(*node);
     }
 }

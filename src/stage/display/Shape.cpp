@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stage/display/ShapeRaster.h"
+#include "stage/display/ShapeRasterCache.h"
 
 namespace stage {
 
@@ -132,7 +133,7 @@ bool Shape::hitTestContent(Point local) const {
 
 const Picture* Shape::contentPicture() const {
     if (rasterStale_) rasterise();
-    return raster_ ? &*raster_ : nullptr;
+    return raster_.get();
 }
 
 Point Shape::contentOrigin() const {
@@ -156,20 +157,11 @@ std::optional<SolidRect> Shape::solidRect() const {
     return SolidRect{*rect, &*texel_};
 }
 
-// A raster of the same size is drawn over again, so its revision keeps growing for the renderer.
 void Shape::rasterise() const {
     rasterStale_ = false;
     IntRect area = contentBounds().roundOut();
     rasterOrigin_ = {static_cast<double>(area.x), static_cast<double>(area.y)};
-    if (area.empty()) {
-        raster_.reset();
-        return;
-    }
-    if (!raster_ || raster_->width() != area.width || raster_->height() != area.height) {
-        raster_ = Picture::create(area.width, area.height);
-        if (!raster_) return;
-    }
-    drawShape(items_, area, *raster_);
+    raster_ = area.empty() ? nullptr : sharedShapeRaster(items_, area);
 }
 
 }  // namespace stage

@@ -1,9 +1,11 @@
 #pragma once
 // Vector art: a list of filled (and optionally stroked) paths in local space, rasterised on the CPU
-// (cairo) into a picture that is cached until the shape changes. A shape that is one plain
+// (cairo) into a picture that is cached until the shape changes and shared with every shape of the
+// same art. A shape that is one plain
 // rectangle of one colour also offers that colour as a single pixel, which the renderer stretches
 // over the rectangle instead of asking for the raster.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,7 +66,7 @@ public:
 private:
     void rasterise() const;
     std::vector<ShapeItem> items_;
-    mutable std::optional<Picture> raster_;
+    mutable std::shared_ptr<const Picture> raster_;
     mutable Point rasterOrigin_{};
     mutable bool rasterStale_ = true;
     mutable std::optional<Picture> texel_;

@@ -134,23 +134,43 @@ const Node* Compositor::opaqueCover(Node& n, const Matrix& parentToSurface, cons
 GLuint Compositor::contentTexture(Node& n, const Picture& pic) {
     NodeSlot& slot = slotOf(n, owner_);
     if (slot.contentKey == keyOf(pic)) return slot.content->texture();
+    const PictureKey previous = slot.contentKey;
     slot.contentKey = keyOf(pic);
     // The picture's pixels are in a texture of ours already (another node showed it or a copy).
     if (auto parkedIn = parkedTexture(pic); parkedIn && parkedIn->liveFor(owner_)) {
         slot.content = std::move(parkedIn);
         return slot.content->texture();
     }
+    // Another node shows this very picture (shapes of the same art share one raster).
+    if (auto shown = uploads_.find(slot.contentKey); shown && shown->liveFor(owner_)) {
+        slot.content = std::move(shown);
+        return slot.content->texture();
+    }
     painter_.flush();
-    // A texture that pictures are parked in keeps their pixels; a new revision goes elsewhere.
+    // A texture that pictures are parked in or other nodes show keeps its picture; a new revision
+    // goes elsewhere.
     if (!slot.content || slot.content.use_count() > 1 || !slot.content->liveFor(owner_)) {
         slot.content = textures_.make(owner_);
+    } else {
+        uploads_.forget(previous);
     }
     slot.content->upload(pic);
+    uploads_.keep(slot.contentKey, slot.content);
     // Only a bitmap's picture has no reader on the CPU side: text and shapes redraw into theirs.
     if (auto* bitmap = dynamic_cast<Bitmap*>(&n); bitmap && bitmap->picture().get() == &pic) {
         PictureTexture::park(slot.content, *bitmap->picture());
     }
     return slot.content->texture();
+}
+
+void Compositor::prepare(Node& n) {
+    if (!n.visible()) return;
+    if (Content content = contentOf(n); content.picture && !content.clear && n.filters().empty()) {
+        contentTexture(n, *content.picture);
+    }
+    if (auto* c = dynamic_cast<Container*>(&n)) {
+        for (const NodePtr& child : c->children()) prepare(*child);
+    }
 }
 
 // A holder counts as its picture only where the offscreen mask would hold the very same texels: its

@@ -22,6 +22,7 @@
 #include "stage/render/Damage.h"
 #include "stage/render/NodeSlot.h"
 #include "stage/render/Painter.h"
+#include "stage/render/SharedUploads.h"
 #include "stage/render/Target.h"
 
 namespace stage {
@@ -56,6 +57,8 @@ public:
     // The topmost node in the subtree whose opaque picture hides the surface's whole clip, if any.
     const Node* opaqueCover(Node& node, const Matrix& parentToSurface, const DrawSurface& surface);
     void bind(const DrawSurface& s);
+    // Uploads the content textures of the node and its visible descendants (glow is left to the draw).
+    void prepare(Node& node);
 
 private:
     void drawNode(Node& n, const Matrix& parentToSurface, const ColorTransform& inherited, const DrawSurface& s,
@@ -87,6 +90,7 @@ private:
     TargetPool& pool_;
     SlotOwner owner_;
     PictureTextures textures_;
+    SharedUploads uploads_;
     bool smooth_ = false;
     const Node* hiddenBy_ = nullptr;  // while set, only it and its ancestors are drawn
     std::vector<Matrix> spritePlaces_;  // reused from frame to frame

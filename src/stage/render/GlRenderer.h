@@ -20,6 +20,7 @@ public:
     void present(int drawableWidth, int drawableHeight, IntRect area) override;
     void readyBlit(int drawableWidth, int drawableHeight) override;
     void waitUntilDrawn() override;
+    void prepare(Node& node) override { compositor_.prepare(node); }
     Picture readStage() override;
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
     IntRect lastDamage() const override { return lastDamage_; }

@@ -68,7 +68,7 @@ struct NodeSlot : RenderSlot {
     bool cacheStale = true;  // something below the node changed
 
     PictureKey contentKey;
-    std::shared_ptr<PictureTexture> content;
+    std::shared_ptr<PictureTexture> content;  // shared by the nodes showing the same picture
 
     PictureKey glowKey;
     std::vector<GlowFilter> glowFilters;

@@ -36,6 +36,9 @@ public:
     // into the back buffer what the window shows; once, after the first present's swap, so the first
     // frame shows without waiting for it.
     virtual void readyBlit(int drawableWidth, int drawableHeight) = 0;
+    // Draws and uploads what the node and its visible descendants show of their own, so that the
+    // frame that first shows them only composes.
+    virtual void prepare(Node& node) = 0;
     // Reads the stage target back.
     virtual Picture readStage() = 0;
     // Draws a subtree into a new picture under a matrix (node's parent space to picture), e.g. for
