@@ -405,7 +405,7 @@ TEST(RenderPresent, ShowsTheStageUprightWhetherCopiedOrScaledWithinTheArea) {
 
         root->addChild(std::make_shared<Bitmap>(std::make_shared<Picture>(*Picture::create(side, side, kGreen))));
         renderer->renderFrame(*root);
-        renderer->present(drawable.x, drawable.y, {0, 0, drawable.x / 4, drawable.y});
+        renderer->present(drawable.x, drawable.y, IntRect{0, 0, drawable.x / 4, drawable.y});
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         shown = readFramebuffer(whole);
         EXPECT_PIXEL_NEAR(shown, drawable.x / 4 - 1, drawable.y - 2, kGreen, 0);

@@ -9,7 +9,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
 
-bool sameRect(IntRect a, IntRect b) {
+bool sameRect(const DamageRegion& region, IntRect b) {
+    if (region.rects().size() != 1) return false;
+    const IntRect a = region.rects().front();
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
@@ -41,6 +43,27 @@ TEST_F(RenderDamage, MovingASmallNodeRedrawsOnlyItsArea) {
     EXPECT_PIXEL_NEAR(out, 12, 12, kWhite, 0);  // old place, redrawn with the new background
     EXPECT_PIXEL_NEAR(out, 25, 15, kRed, 0);
     EXPECT_PIXEL_NEAR(out, 50, 50, kBlack, 0);  // untouched
+}
+
+// Changes far apart are redrawn as rectangles of their own: what lies between is not redrawn.
+TEST_F(RenderDamage, ChangesFarApartRedrawOnlyTheirOwnRectangles) {
+    auto background = std::make_shared<Picture>(*Picture::create(kSize, kSize, kBlack));
+    root_->addChild(std::make_shared<Bitmap>(background));
+    auto first = solid(10, 10, kRed);
+    auto second = solid(10, 10, kRed);
+    second->setPosition(kSize - 10, kSize - 10);
+    root_->addChild(first);
+    root_->addChild(second);
+    frame();
+
+    background->fillRect(background->rect(), kWhite);  // not marked: shows only where redrawn
+    first->setVisible(false);
+    second->setVisible(false);
+    Picture out = frame();
+    EXPECT_EQ(renderer_->lastDamage().rects().size(), 2u);
+    EXPECT_PIXEL_NEAR(out, 5, 5, kWhite, 0);
+    EXPECT_PIXEL_NEAR(out, kSize - 5, kSize - 5, kWhite, 0);
+    EXPECT_PIXEL_NEAR(out, kSize / 2, kSize / 2, kBlack, 0);
 }
 
 TEST_F(RenderDamage, RemovingAChildRedrawsWhereItWas) {

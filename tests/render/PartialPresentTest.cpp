@@ -46,16 +46,20 @@ TEST(RenderPresent, APartlyRefreshedBackBufferAlwaysShowsTheWholeStage) {
         auto mover = noise(5, 3);
         auto blinker = solid(4, 4, 0xFFFFFFFF);
         blinker->setPosition(stage.x / 2.0, 2);
+        auto corner = solid(3, 3, 0xFF00FF00);
+        corner->setPosition(stage.x - 6, stage.y - 6);
         root->addChild(mover);
         root->addChild(blinker);
+        root->addChild(corner);
         PresentHistory history(BackBuffer::Kept);
         for (int frame = 0; frame < 12; ++frame) {
             SCOPED_TRACE(frame);
             mover->setPosition(frame * 3.5, frame * 2.25);
             blinker->setVisible(frame % 3 != 0);
+            corner->setVisible(frame % 2 == 0);
             const bool drew = renderer->renderFrame(*root);
             const PresentRegion region =
-                history.next(drew ? renderer->lastDamage() : IntRect{}, false, drawable, stage, 0);
+                history.next(drew ? renderer->lastDamage() : DamageRegion{}, false, drawable, stage, 0);
             renderer->present(drawable.x, drawable.y, region.copy);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             const Picture partly = readFramebuffer(whole);

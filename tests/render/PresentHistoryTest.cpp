@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "stage/render/PresentHistory.h"
 
@@ -16,6 +18,21 @@ constexpr IntRect kAll{0, 0, 1280, 720};
 std::string text(IntRect r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
            std::to_string(r.height);
+}
+
+std::string text(const DamageRegion& region) {
+    std::vector<std::string> parts;
+    for (IntRect r : region.rects()) parts.push_back(text(r));
+    std::ranges::sort(parts);
+    std::string all;
+    for (const std::string& p : parts) all += p + ";";
+    return all;
+}
+
+DamageRegion regionOf(std::initializer_list<IntRect> rects) {
+    DamageRegion region;
+    for (IntRect r : rects) region.add(r);
+    return region;
 }
 
 TEST(PresentHistory, AStageAreaMapsToTheDrawablePixelsItCanChange) {
@@ -41,12 +58,12 @@ TEST(PresentHistory, AStageAreaMapsToTheDrawablePixelsItCanChange) {
 }
 
 struct Step {
-    IntRect damage;
+    DamageRegion damage;
     bool whole;
     IntPoint drawable;
     int age;
-    IntRect copy;
-    IntRect show;
+    DamageRegion copy;
+    DamageRegion show;
 };
 
 void play(BackBuffer kind, const std::vector<Step>& steps) {
@@ -70,24 +87,26 @@ TEST(PresentHistory, AKeptBackBufferIsRefreshedOnlyWhereTheStageChanged) {
                                {kB, false, kSame, 0, kB, kB},
                                {kA, true, kSame, 0, kAll, kAll},   // exposed
                                {kA, false, kSame, 0, kA, kA},
-                               {kA, false, kWide, 0, {0, 0, 1480, 720}, {0, 0, 1480, 720}},  // resized
-                               {kA, false, kWide, 0, {110, 10, 20, 20}, {110, 10, 20, 20}},
+                               {kA, false, kWide, 0, IntRect{0, 0, 1480, 720}, IntRect{0, 0, 1480, 720}},  // resized
+                               {kA, false, kWide, 0, IntRect{110, 10, 20, 20}, IntRect{110, 10, 20, 20}},
                            });
 }
 
 TEST(PresentHistory, AnAgedBackBufferIsRefreshedWithWhatChangedSinceItWasShown) {
-    const IntRect ab = kA.unite(kB);
+    const DamageRegion ab = regionOf({kA, kB});
     play(BackBuffer::Aged, {
                                {kA, false, kSame, 0, kAll, kAll},
                                {kA, false, kSame, 1, kA, kA},
                                {kB, false, kSame, 2, ab, kB},
-                               {kC, false, kSame, 3, ab.unite(kC), kC},
+                               {kC, false, kSame, 3, regionOf({kA, kB, kC}), kC},
                                {kC, false, kSame, 0, kAll, kC},   // age unknown
                                {kC, false, kSame, 9, kAll, kC},   // older than remembered
-                               {kA, false, kSame, 2, kA.unite(kC), kA},
-                               {kA, false, kWide, 1, {0, 0, 1480, 720}, {0, 0, 1480, 720}},
-                               {kA, false, kWide, 2, {0, 0, 1480, 720}, {110, 10, 20, 20}},  // from before the resize
-                               {kB, false, kWide, 2, {110, 10, 100, 200}, {200, 200, 10, 10}},
+                               {kA, false, kSame, 2, regionOf({kA, kC}), kA},
+                               {kA, false, kWide, 1, IntRect{0, 0, 1480, 720}, IntRect{0, 0, 1480, 720}},
+                               // from before the resize
+                               {kA, false, kWide, 2, IntRect{0, 0, 1480, 720}, IntRect{110, 10, 20, 20}},
+                               {kB, false, kWide, 2, regionOf({{110, 10, 20, 20}, {200, 200, 10, 10}}),
+                                IntRect{200, 200, 10, 10}},
                            });
 }
 

@@ -67,7 +67,7 @@ TEST_F(RenderSpriteBatch, AllItsSpritesTakeOneDrawAndMovingThemDamagesWhereTheyW
     batch->editSprites()[0].x = 70;
     frame();
     EXPECT_EQ(renderer_->lastDraws(), 1);
-    const IntRect damage = renderer_->lastDamage();
+    const IntRect damage = renderer_->lastDamage().bounds();
     EXPECT_LE(damage.x, 0);
     EXPECT_GE(damage.right(), 90) << "the sprite's new place";
 }

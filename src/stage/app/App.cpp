@@ -184,8 +184,7 @@ void App::drawAndPresent() {
     bool drew = renderer_->renderFrame(*stage_->root());
     if (drew) {
         ++stats_.framesDrawn;
-        IntRect damage = renderer_->lastDamage();
-        stats_.damagedPixels += int64_t{damage.width} * damage.height;
+        stats_.damagedPixels += renderer_->lastDamage().area();
     }
     if (!input_) {
         // Headless frames may run far ahead of the rasteriser threads; keep them in step.
@@ -196,7 +195,7 @@ void App::drawAndPresent() {
     if (!drew && !exposed) return;
     const IntPoint drawable = gl_->drawableSize();
     const WindowPresenter& presenter = gl_->presenter();
-    const IntRect damage = drew ? renderer_->lastDamage() : IntRect{};
+    const DamageRegion damage = drew ? renderer_->lastDamage() : DamageRegion{};
     const PresentRegion region =
         presents_->next(damage, exposed, drawable, {Stage::kWidth, Stage::kHeight}, presenter.bufferAge());
     presenter.beginFrame(region.copy, drawable.y);
@@ -204,8 +203,7 @@ void App::drawAndPresent() {
     presenter.present(region.show, drawable.y);
     if (stats_.presents == 0) firstPresentDone(drawable);
     ++stats_.presents;
-    const IntRect shown = presenter.presentsPart() ? region.show : IntRect{0, 0, drawable.x, drawable.y};
-    stats_.presentedPixels += int64_t{shown.width} * shown.height;
+    stats_.presentedPixels += presenter.presentsPart() ? region.show.area() : int64_t{drawable.x} * drawable.y;
 }
 
 std::string App::presentDescription() const {

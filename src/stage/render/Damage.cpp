@@ -30,7 +30,7 @@ Rect contentStageBounds(const Node& n, const Matrix& m) {
 class DamageWalk {
 public:
     explicit DamageWalk(const SlotOwner& owner) : owner_(owner) {}
-    Rect damage;
+    std::vector<Rect> damage;
 
     Rect refresh(Node& n, const Matrix& parentToStage, bool forced) {
         NodeSlot& slot = slotOf(n, owner_);
@@ -39,7 +39,10 @@ public:
         Rect old = slot.drawnBounds;
         Rect now = drawnBounds(n, parentToStage * n.localMatrix(), forced || self, slot);
         slot.drawnBounds = now;
-        if (self && !onlyChildrenChanged(n, slot)) damage = damage.unite(old).unite(now);
+        if (self && !onlyChildrenChanged(n, slot)) {
+            damage.push_back(old);
+            damage.push_back(now);
+        }
         return now;
     }
 
@@ -70,7 +73,7 @@ private:
         std::vector<const Node*> stayed;
         for (const ChildRecord& r : before) {
             bool gone = !present.contains(r.node);
-            if (gone || c.childAt(c.indexOf(r.node))->changed()) damage = damage.unite(r.bounds);
+            if (gone || c.childAt(c.indexOf(r.node))->changed()) damage.push_back(r.bounds);
             if (!gone) stayed.push_back(r.node);
         }
         std::vector<const Node*> order;
@@ -78,8 +81,8 @@ private:
             if (std::ranges::find(stayed, r.node) != stayed.end()) order.push_back(r.node);
         }
         if (order == stayed) return;
-        for (const ChildRecord& r : before) damage = damage.unite(r.bounds);
-        for (const ChildRecord& r : after) damage = damage.unite(r.bounds);
+        for (const ChildRecord& r : before) damage.push_back(r.bounds);
+        for (const ChildRecord& r : after) damage.push_back(r.bounds);
     }
 
     // True for a container that changed only by its list of children (handled child by child).
@@ -108,16 +111,20 @@ void note(Node& n, const SlotOwner& owner, bool clear, std::unordered_set<Node*>
 
 }  // namespace
 
-IntRect collectDamage(Node& root, IntRect stage, const SlotOwner& owner) {
+DamageRegion collectDamage(Node& root, IntRect stage, const SlotOwner& owner) {
     DamageWalk walk(owner);
     walk.refresh(root, Matrix{}, false);
     Rect area{static_cast<double>(stage.x), static_cast<double>(stage.y), static_cast<double>(stage.width),
               static_cast<double>(stage.height)};
-    Rect d = walk.damage;
-    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.width) || !std::isfinite(d.height)) {
-        return stage;
+    DamageRegion region;
+    for (const Rect& d : walk.damage) {
+        if (d.empty()) continue;
+        if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.width) || !std::isfinite(d.height)) {
+            return stage;
+        }
+        region.add(d.intersect(area).roundOut().intersect(stage));
     }
-    return d.intersect(area).roundOut().intersect(stage);
+    return region;
 }
 
 void noteChanges(Node& root, const SlotOwner& owner, bool clear) {

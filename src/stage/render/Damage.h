@@ -10,13 +10,14 @@
 
 #include "stage/display/Node.h"
 #include "stage/picture/Geometry.h"
+#include "stage/render/DamageRegion.h"
 
 namespace stage {
 
 using SlotOwner = std::shared_ptr<const void>;
 
-// The damaged rectangle, clipped to the stage; refreshes the drawn bounds kept in the render slots.
-IntRect collectDamage(Node& root, IntRect stage, const SlotOwner& owner);
+// The damaged rectangles, clipped to the stage; refreshes the drawn bounds kept in the render slots.
+DamageRegion collectDamage(Node& root, IntRect stage, const SlotOwner& owner);
 // Passes the change flags of every flagged node (masks, in the tree or not, included) on to its
 // slot's stale marks, then resets them when `clear`.
 void noteChanges(Node& root, const SlotOwner& owner, bool clear);

@@ -69,33 +69,39 @@ DrawSurface GlRenderer::stageSurface(IntRect scissor) const {
 bool GlRenderer::renderFrame(Node& root) {
     if (!redrawAll_ && !root.changed() && !root.subtreeChanged()) return false;
     IntRect whole{0, 0, width_, height_};
-    IntRect damage = collectDamage(root, whole, owner_);
+    DamageRegion damage = collectDamage(root, whole, owner_);
     if (redrawAll_) damage = whole;
     noteChanges(root, owner_, true);
     redrawAll_ = false;
     lastDamage_ = damage;
     if (damage.empty()) return false;
-    DrawSurface surface = stageSurface(damage);
-    const Node* cover = compositor_.opaqueCover(root, Matrix{}, surface);
-    compositor_.bind(surface);
-    if (!cover) clearTo(kStageBackground);
     const int64_t before = painter_->draws();
-    compositor_.draw(root, Matrix{}, surface, cover);
+    for (IntRect rect : damage.rects()) drawStage(root, rect);
     lastDraws_ = painter_->draws() - before;
     return true;
 }
 
-void GlRenderer::present(int drawableWidth, int drawableHeight, IntRect area) {
-    area = area.intersect({0, 0, drawableWidth, drawableHeight});
-    if (area.empty()) return;
+void GlRenderer::drawStage(Node& root, IntRect scissor) {
+    DrawSurface surface = stageSurface(scissor);
+    const Node* cover = compositor_.opaqueCover(root, Matrix{}, surface);
+    compositor_.bind(surface);
+    if (!cover) clearTo(kStageBackground);
+    compositor_.draw(root, Matrix{}, surface, cover);
+}
+
+void GlRenderer::present(int drawableWidth, int drawableHeight, const DamageRegion& area) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth, drawableHeight);
     // Outside the area the window keeps what it shows; both the blit and the quad obey the scissor.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, drawableHeight - area.bottom(), area.width, area.height);
-    IntRect box = Letterbox::fit(drawableWidth, drawableHeight, width_, height_).viewport;
-    if (box.width != drawableWidth || box.height != drawableHeight) clearTo(0xFF000000);
-    if (!box.empty()) copyStage(box, drawableHeight);
+    const IntRect box = Letterbox::fit(drawableWidth, drawableHeight, width_, height_).viewport;
+    for (IntRect rect : area.rects()) {
+        rect = rect.intersect({0, 0, drawableWidth, drawableHeight});
+        if (rect.empty()) continue;
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glScissor(rect.x, drawableHeight - rect.bottom(), rect.width, rect.height);
+        if (box.width != drawableWidth || box.height != drawableHeight) clearTo(0xFF000000);
+        if (!box.empty()) copyStage(box, drawableHeight);
+    }
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -124,7 +130,7 @@ void GlRenderer::copyStage(IntRect box, int drawableHeight) {
 void GlRenderer::readyBlit(int drawableWidth, int drawableHeight) {
     if (blitReady_) return;
     blitReady_ = true;
-    present(drawableWidth, drawableHeight, {0, 0, drawableWidth, drawableHeight});
+    present(drawableWidth, drawableHeight, IntRect{0, 0, drawableWidth, drawableHeight});
 }
 
 void GlRenderer::waitUntilDrawn() { glFinish(); }

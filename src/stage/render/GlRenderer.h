@@ -17,19 +17,20 @@ public:
     RenderQuality quality() const override { return quality_; }
     void invalidateAll() override { redrawAll_ = true; }
     bool renderFrame(Node& root) override;
-    void present(int drawableWidth, int drawableHeight, IntRect area) override;
+    void present(int drawableWidth, int drawableHeight, const DamageRegion& area) override;
     void readyBlit(int drawableWidth, int drawableHeight) override;
     void waitUntilDrawn() override;
     void prepare(Node& node) override { compositor_.prepare(node); }
     Picture readStage() override;
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
-    IntRect lastDamage() const override { return lastDamage_; }
+    const DamageRegion& lastDamage() const override { return lastDamage_; }
     int64_t lastDraws() const override { return lastDraws_; }
     int programsCompiled() const override { return painter_->programsCompiled(); }
 
 private:
     GlRenderer(int width, int height, std::unique_ptr<Painter> painter, std::unique_ptr<Target> stage);
     DrawSurface stageSurface(IntRect scissor) const;
+    void drawStage(Node& root, IntRect scissor);
     void copyStage(IntRect box, int drawableHeight);
 
     int width_;
@@ -42,7 +43,7 @@ private:
     RenderQuality quality_ = RenderQuality::Low;
     bool redrawAll_ = true;
     bool blitReady_ = false;
-    IntRect lastDamage_{};
+    DamageRegion lastDamage_;
     int64_t lastDraws_ = 0;
 };
 

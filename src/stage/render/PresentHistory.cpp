@@ -19,7 +19,13 @@ IntRect stageToDrawable(IntRect stageArea, const Letterbox& box, IntPoint stageS
     return IntRect{r.x + v.x, r.y + v.y, r.width, r.height}.intersect(v);
 }
 
-PresentRegion PresentHistory::next(IntRect stageDamage, bool whole, IntPoint drawable, IntPoint stageSize,
+DamageRegion stageToDrawable(const DamageRegion& stageArea, const Letterbox& box, IntPoint stageSize) {
+    DamageRegion region;
+    for (IntRect r : stageArea.rects()) region.add(stageToDrawable(r, box, stageSize));
+    return region;
+}
+
+PresentRegion PresentHistory::next(const DamageRegion& stageDamage, bool whole, IntPoint drawable, IntPoint stageSize,
                                    int bufferAge) {
     const IntRect all{0, 0, drawable.x, drawable.y};
     if (drawable.x != drawable_.x || drawable.y != drawable_.y) {
@@ -28,18 +34,18 @@ PresentRegion PresentHistory::next(IntRect stageDamage, bool whole, IntPoint dra
         drawable_ = drawable;
     }
     const Letterbox box = Letterbox::fit(drawable.x, drawable.y, stageSize.x, stageSize.y);
-    const IntRect changed = whole ? all : stageToDrawable(stageDamage, box, stageSize);
-    std::copy_backward(shown_.begin(), shown_.end() - 1, shown_.end());
+    const DamageRegion changed = whole ? DamageRegion(all) : stageToDrawable(stageDamage, box, stageSize);
+    std::move_backward(shown_.begin(), shown_.end() - 1, shown_.end());
     shown_[0] = changed;
     known_ = std::min(known_ + 1, kRemembered);
 
-    IntRect copy = all;
+    DamageRegion copy = all;
     if (backBuffer_ == BackBuffer::Kept) {
         copy = changed;
     } else if (backBuffer_ == BackBuffer::Aged && bufferAge > 0 && static_cast<size_t>(bufferAge) <= known_) {
         // That buffer was last on screen `age` presents ago; everything shown since has to be redone.
         copy = {};
-        for (size_t i = 0; i < static_cast<size_t>(bufferAge); ++i) copy = copy.unite(shown_[i]);
+        for (size_t i = 0; i < static_cast<size_t>(bufferAge); ++i) copy.add(shown_[i]);
     }
     return {copy, changed};
 }

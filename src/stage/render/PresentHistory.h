@@ -8,6 +8,7 @@
 
 #include "stage/picture/Geometry.h"
 #include "stage/picture/Letterbox.h"
+#include "stage/render/DamageRegion.h"
 
 namespace stage {
 
@@ -19,13 +20,14 @@ enum class BackBuffer : uint8_t {
 };
 
 struct PresentRegion {
-    IntRect copy;  // refreshed from the stage target (the bars too where it reaches them)
-    IntRect show;  // handed to the window
+    DamageRegion copy;  // refreshed from the stage target (the bars too where it reaches them)
+    DamageRegion show;  // handed to the window
 };
 
 // The drawable area a change of the stage area can alter, letterboxed into the drawable. A scaled
 // stage is sampled across neighbouring pixels, so the area grows by one stage pixel.
 IntRect stageToDrawable(IntRect stageArea, const Letterbox& box, IntPoint stageSize);
+DamageRegion stageToDrawable(const DamageRegion& stageArea, const Letterbox& box, IntPoint stageSize);
 
 class PresentHistory {
 public:
@@ -34,15 +36,16 @@ public:
     // The regions of the next present, given the stage area changed since the last one; `whole`
     // (the window was exposed, or this is the first present) refreshes and shows everything, as does
     // a drawable of a new size.
-    PresentRegion next(IntRect stageDamage, bool whole, IntPoint drawable, IntPoint stageSize, int bufferAge);
+    PresentRegion next(const DamageRegion& stageDamage, bool whole, IntPoint drawable, IntPoint stageSize,
+                       int bufferAge);
 
 private:
     static constexpr size_t kRemembered = 4;  // older back buffers are refreshed whole
 
     BackBuffer backBuffer_;
     IntPoint drawable_{};
-    std::array<IntRect, kRemembered> shown_{};  // what the last presents changed, newest first
-    size_t known_ = 0;                          // how many of them are known
+    std::array<DamageRegion, kRemembered> shown_{};  // what the last presents changed, newest first
+    size_t known_ = 0;                               // how many of them are known
 };
 
 }  // namespace stage

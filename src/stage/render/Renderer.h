@@ -2,13 +2,14 @@
 // The compositor: draws a node tree with OpenGL ES 3.0 into the current GL context's stage target.
 // Pictures are uploaded as textures when their revision changes; text, shapes and glow come to it
 // as CPU pictures. Frames in which nothing changed are skipped; a changed frame redraws only the
-// damaged area (scissored) of a persistent stage target, which is then presented.
+// damaged rectangles (scissored) of a persistent stage target, which is then presented.
 
 #include <cstdint>
 #include <memory>
 
 #include "stage/display/Node.h"
 #include "stage/picture/Picture.h"
+#include "stage/render/DamageRegion.h"
 
 namespace stage {
 
@@ -31,7 +32,7 @@ public:
     virtual void waitUntilDrawn() = 0;
     // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size,
     // within an area of the drawable (rows from the top); the bars are cleared where it reaches them.
-    virtual void present(int drawableWidth, int drawableHeight, IntRect area) = 0;
+    virtual void present(int drawableWidth, int drawableHeight, const DamageRegion& area) = 0;
     // Has the driver build the unscaled copy the presents after the first use, by presenting again
     // into the back buffer what the window shows; once, after the first present's swap, so the first
     // frame shows without waiting for it.
@@ -45,8 +46,8 @@ public:
     // thumbnails; the stage target is left as it was.
     virtual Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height,
                                     uint32_t clearArgb) = 0;
-    // The stage rectangle the last drawn frame redrew (empty before the first).
-    virtual IntRect lastDamage() const = 0;
+    // The stage rectangles the last drawn frame redrew (none before the first).
+    virtual const DamageRegion& lastDamage() const = 0;
     // The draw calls the last drawn frame issued.
     virtual int64_t lastDraws() const = 0;
     // Shader programs compiled so far; each is compiled when a draw first needs it.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace stage {
 
@@ -47,6 +48,18 @@ struct Glx {
 std::array<int32_t, 4> glRect(IntRect r, int drawableHeight) {
     return {r.x, drawableHeight - r.bottom(), r.width, r.height};
 }
+
+// x, y, width, height of every rectangle in turn, rows from the bottom, as EGL takes a list.
+std::vector<int32_t> glRects(const DamageRegion& region, int drawableHeight) {
+    std::vector<int32_t> list;
+    for (IntRect r : region.rects()) {
+        const std::array<int32_t, 4> rect = glRect(r, drawableHeight);
+        list.insert(list.end(), rect.begin(), rect.end());
+    }
+    return list;
+}
+
+int32_t rectCount(const DamageRegion& region) { return static_cast<int32_t>(region.rects().size()); }
 
 }  // namespace
 
@@ -128,21 +141,24 @@ int WindowPresenter::bufferAge() const {
     return age;
 }
 
-void WindowPresenter::beginFrame(IntRect copy, int drawableHeight) const {
+void WindowPresenter::beginFrame(const DamageRegion& copy, int drawableHeight) const {
     if (!setDamageRegion_ || copy.empty()) return;
-    std::array<int32_t, 4> rect = glRect(copy, drawableHeight);
-    setDamageRegion_(display_, surface_, rect.data(), 1);
+    std::vector<int32_t> rects = glRects(copy, drawableHeight);
+    setDamageRegion_(display_, surface_, rects.data(), rectCount(copy));
 }
 
-void WindowPresenter::present(IntRect shown, int drawableHeight) const {
+void WindowPresenter::present(const DamageRegion& shown, int drawableHeight) const {
     if (shown.empty()) return;
-    std::array<int32_t, 4> rect = glRect(shown, drawableHeight);
     switch (method_) {
         case PresentMethod::CopySubBuffer:
-            copySubBuffer_(display_, drawable_, rect[0], rect[1], rect[2], rect[3]);
+            // One rectangle a call; the back buffer stays as it was between them.
+            for (IntRect r : shown.rects()) {
+                const std::array<int32_t, 4> rect = glRect(r, drawableHeight);
+                copySubBuffer_(display_, drawable_, rect[0], rect[1], rect[2], rect[3]);
+            }
             return;
         case PresentMethod::SwapWithDamage:
-            swapWithDamage_(display_, surface_, rect.data(), 1);
+            swapWithDamage_(display_, surface_, glRects(shown, drawableHeight).data(), rectCount(shown));
             return;
         case PresentMethod::PartialUpdate:
         case PresentMethod::FullSwap:

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stage/picture/Geometry.h"
+#include "stage/render/DamageRegion.h"
 #include "stage/render/PresentHistory.h"
 
 struct SDL_Window;
@@ -30,9 +31,9 @@ public:
     // The back buffer's age as the platform reports it (0: unknown).
     int bufferAge() const;
     // Declares the part of the back buffer the frame redraws; call before drawing into it.
-    void beginFrame(IntRect copy, int drawableHeight) const;
+    void beginFrame(const DamageRegion& copy, int drawableHeight) const;
     // Presents the region (rows from the top) of a drawable this tall.
-    void present(IntRect shown, int drawableHeight) const;
+    void present(const DamageRegion& shown, int drawableHeight) const;
 
 private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
