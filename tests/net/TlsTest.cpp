@@ -110,13 +110,14 @@ TEST_F(Tls, AnUntrustedCertificateIsRefusedWithAReason) {
 }
 
 TEST_F(Tls, TheSameServerIsTakenWhenItsAuthorityIsTrustedAndPlainHttpStillWorks) {
+    // The plain server outlives the client, so it never waits out the client's kept-alive connection.
+    ServedFolder served;
+    ASSERT_TRUE(served.started());
     HttpClient client(HttpClientOptions{caFile.string()});
     const Recorded secure = fetch(client, url());
     ASSERT_TRUE(secure.response) << (secure.error ? secure.error->reason : "no event");
     EXPECT_EQ(std::string(secure.response->body.begin(), secure.response->body.end()), "hello over tls");
 
-    ServedFolder served;
-    ASSERT_TRUE(served.started());
     const auto file = served.addFile("plain.bin", 1000);
     const Recorded plain = fetch(client, served.url("/plain.bin"));
     ASSERT_TRUE(plain.response);
