@@ -11,6 +11,7 @@
 
 #include "BenchTimes.h"
 #include "file/SaveFile.h"
+#include "file/ZmUI.h"
 #include "file/ZmPlayer.h"
 #include "stage/app/App.h"
 #include "stage/clips/ClipLibrary.h"
@@ -36,6 +37,18 @@ struct BenchPlayer {
                                                  [](const std::string&) {}, nullptr, &app->timers(), &app->renderer()});
         app->stage().root()->addChild(player);
         player->m_pSav = std::make_shared<SaveFile>(player->m_pSavPath, player.get());
+    }
+
+    // Each frame runs the menu's update and slide, timed into `menuWork`: the menu's own share of
+    // the frame, apart from drawing.
+    void timeMenuWorkEachFrame(std::vector<double>& menuWork) {
+        app->stage().onFrame = [this, &menuWork] {
+            player->getNowTime();
+            const auto start = Clock::now();
+            player->m_pUI->update();
+            player->m_pUI->titleAction();
+            menuWork.push_back(msSince(start));
+        };
     }
 };
 

@@ -60,13 +60,7 @@ int main() {
     ZmUI& ui = *player->m_pUI;
     ui.m_pMenu->setVisible(true);
     std::vector<double> menuWork;
-    app->stage().onFrame = [&] {
-        player->getNowTime();
-        const auto start = Clock::now();
-        ui.update();
-        ui.titleAction();
-        menuWork.push_back(msSince(start));
-    };
+    setup.timeMenuWorkEachFrame(menuWork);
     app->runFrame();
 
     const auto timedFrames = [&](const char* what, int count) {

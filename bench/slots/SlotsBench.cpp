@@ -71,13 +71,7 @@ int main() {
     ZmUI& ui = *player->m_pUI;
     ui.m_pMenu->setVisible(true);
     std::vector<double> menuWork;  // the panel's own share of each frame: a thumbnail decode, the slide
-    app->stage().onFrame = [&] {
-        player->getNowTime();
-        const auto start = Clock::now();
-        ui.update();
-        ui.titleAction();
-        menuWork.push_back(msSince(start));
-    };
+    setup.timeMenuWorkEachFrame(menuWork);
     app->runFrame();
 
     std::vector<double> saves;
