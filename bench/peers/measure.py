@@ -4,7 +4,8 @@ script of its own, each in a window under Xvfb with Mesa's llvmpipe, in alternat
 median [min-max] of the first frame, peak RSS, idle CPU on the first and on the story screen and the
 CPU of 10 s of clicks through the story, with a row of ratios (ours / peer).
 
-    bench/peers/measure.py [--rounds N] [--build DIR] [--shots DIR]
+    bench/peers/measure.py [--rounds N] [--build DIR] [--shots DIR] [--ours-only] [--probe DIR]
+                           [--base DIR]
 
 Run as root or with sudo at hand: missing packages are installed with apt-get. See bench/README.md.
 """
@@ -336,7 +337,22 @@ def log_tail(path, lines=10):
     return "\n".join(path.read_text(errors="replace").splitlines()[-lines:])
 
 
-def run_round(subject, display, env, work, shots):
+def probe_phase(probe, pid, label, measure):
+    """Runs measure(); with a probe folder, under `perf record` and followed by a copy of smaps."""
+    if not probe:
+        return measure()
+    recorder = subprocess.Popen(["perf", "record", "-g", "-q", "-p", str(pid), "-o",
+                                 str(probe / f"{label}.perf.data")],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return measure()
+    finally:
+        recorder.send_signal(signal.SIGINT)
+        recorder.wait()
+        shutil.copyfile(f"/proc/{pid}/smaps", probe / f"{label}.smaps")
+
+
+def run_round(subject, display, env, work, shots, probe=None):
     wait_for_empty_screen(display)
     folder = Path(tempfile.mkdtemp(prefix="round-", dir=work))
     subject.prepare_round(folder)
@@ -375,7 +391,8 @@ def run_round(subject, display, env, work, shots):
             time.sleep(wait)
         alive()
         shot("story-screen")
-        idle_story, threads_story = cpu_over(process.pid, IDLE_SECONDS)
+        idle_story, threads_story = probe_phase(
+            probe, process.pid, "story", lambda: cpu_over(process.pid, IDLE_SECONDS))
         private = private_kib(process.pid) / 1024
 
         def click_through():
@@ -384,7 +401,8 @@ def run_round(subject, display, env, work, shots):
                 display.click(*subject.story_click)
                 time.sleep(max(0.0, CLICK_PERIOD - 0.03))
 
-        clicks, threads_clicks = cpu_over(process.pid, CLICK_SECONDS, click_through)
+        clicks, threads_clicks = probe_phase(
+            probe, process.pid, "clicks", lambda: cpu_over(process.pid, CLICK_SECONDS, click_through))
         alive()
         shot("after-clicks")
         peak_rss = status_kib(process.pid, "VmHWM") / 1024
@@ -435,13 +453,13 @@ def install_media_once(build, server_url, prepared):
         fail(f"the demo's media did not install into {media}")
 
 
-def our_subject(build, server_url, prepared):
+def our_subject(build, server_url, prepared, name="this player"):
     def prepare_round(folder):
         shutil.copytree(prepared / "storage", folder / "storage")
         shutil.copytree(prepared / "documents", folder / "documents")
 
     return Subject(
-        name="this player",
+        name=name,
         command=[str(build / "zelmor"), "--app-dir", str(build / "demo/app"),
                  "--server", server_url],
         # The logo, then the title's fades; the title's first button; the choice's first case
@@ -476,23 +494,25 @@ def summary(values, median_format, range_format):
             + f" [{range_format.format(min(values))}–{range_format.format(max(values))}]")
 
 
-def print_table(peer, ours):
+def print_table(subjects, pairs):
+    """One row per subject, then a row of ratios for each (mine, theirs) pair."""
     print("| | " + " | ".join(title for title, *_ in COLUMNS) + " |")
     print("|---" * (len(COLUMNS) + 1) + "|")
-    for subject in (peer, ours):
+    for subject in subjects:
         cells = [summary([getattr(r, key) for r in subject.rounds], median, extent)
                  for _, key, median, extent in COLUMNS]
         print(f"| {subject.name} | " + " | ".join(cells) + " |")
-    ratios = []
-    for _, key, *_ in COLUMNS:
-        theirs = statistics.median(getattr(r, key) for r in peer.rounds)
-        mine = statistics.median(getattr(r, key) for r in ours.rounds)
-        ratios.append(f"{mine / theirs:.2f} ×" if theirs > 0 else "–")
-    print("| ours / peer | " + " | ".join(ratios) + " |")
+    for mine_subject, theirs_subject, label in pairs:
+        ratios = []
+        for _, key, *_ in COLUMNS:
+            theirs = statistics.median(getattr(r, key) for r in theirs_subject.rounds)
+            mine = statistics.median(getattr(r, key) for r in mine_subject.rounds)
+            ratios.append(f"{mine / theirs:.2f} ×" if theirs > 0 else "–")
+        print(f"| {label} | " + " | ".join(ratios) + " |")
 
 
-def print_details(peer, ours):
-    for subject in (peer, ours):
+def print_details(subjects):
+    for subject in subjects:
         private = [r.private for r in subject.rounds]
         print(f"\n{subject.name}: private memory on the story screen "
               + summary(private, "{:.1f} MiB", "{:.1f}"))
@@ -520,6 +540,14 @@ def main():
                         help="our Release build folder (default: build, as ./run)")
     parser.add_argument("--shots", type=Path,
                         help="write the grab of each screen of the last round here as PNG")
+    parser.add_argument("--ours-only", action="store_true",
+                        help="run our player's rounds only (no table): for profiling")
+    parser.add_argument("--probe", type=Path,
+                        help="in our last round, record perf and copy smaps of the story screen "
+                             "and of the clicks into this folder")
+    parser.add_argument("--base", type=Path,
+                        help="another Release build of ours (built already) to run in the same "
+                             "alternating rounds, with a row of ratios ours / base")
     args = parser.parse_args()
     if args.rounds < 1:
         fail("--rounds must be at least 1")
@@ -527,8 +555,9 @@ def main():
     install_packages()
     build = args.build.resolve()
     build_player(build)
-    if args.shots:
-        args.shots.mkdir(parents=True, exist_ok=True)
+    for folder in (args.shots, args.probe):
+        if folder:
+            folder.mkdir(parents=True, exist_ok=True)
 
     work = Path(tempfile.mkdtemp(prefix="zelmor-peers-"))
     xvfb, display_name = start_xvfb()
@@ -547,23 +576,30 @@ def main():
         display = Display(display_name)
         peer = peer_subject(work / "peer")
         ours = our_subject(build, server_url, work / "prepared")
+        base = (our_subject(args.base.resolve(), server_url, work / "prepared", "base build")
+                if args.base else None)
         load_before = os.getloadavg()
         print(f"{args.rounds} rounds each on {display_name}; load average "
               + " ".join(f"{x:.2f}" for x in load_before), flush=True)
         # One uncounted round each first: it fills Mesa's shader cache and the page cache.
-        for subject in (peer, ours):
+        subjects = ([] if args.ours_only else [peer]) + [ours] + ([base] if base else [])
+        for subject in subjects:
             run_round(subject, display, env, work, None)
         for index in range(args.rounds):
-            for subject in (peer, ours):
+            for subject in subjects:
                 last = index == args.rounds - 1
-                result = run_round(subject, display, env, work, args.shots if last else None)
+                result = run_round(subject, display, env, work, args.shots if last else None,
+                                   args.probe if last and subject is ours else None)
                 subject.rounds.append(result)
                 print_round(subject, index, result)
         display.close()
         print(f"load average at the end: " + " ".join(f"{x:.2f}" for x in os.getloadavg()))
+        pairs = ([] if args.ours_only else [(ours, peer, "ours / peer")]
+                 + ([(base, peer, "base / peer")] if base else []))
+        pairs += [(ours, base, "ours / base")] if base else []
         print()
-        print_table(peer, ours)
-        print_details(peer, ours)
+        print_table(subjects, pairs)
+        print_details(subjects)
     except RoundFailed as failure:
         fail(str(failure))
     finally:
