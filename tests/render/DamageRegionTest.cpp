@@ -62,5 +62,32 @@ TEST(DamageRegion, BoundsAndAreaCoverItsRectangles) {
     EXPECT_EQ(region.area(), 100 + 100);
 }
 
+TEST(DamageRegion, ChangedBoundsHoldWhatARectangleShowsOrHidesAnew) {
+    struct Case {
+        const char* name;
+        Rect before;
+        Rect after;
+        IntRect expected;
+    };
+    const Case cases[] = {
+        {"unchanged", {0, 0, 10, 10}, {0, 0, 10, 10}, {}},
+        {"grown to the right", {0, 0, 10, 10}, {0, 0, 15, 10}, {10, 0, 5, 10}},
+        {"shrunk from the right", {0, 0, 15, 10}, {0, 0, 10, 10}, {10, 0, 5, 10}},
+        {"grown down", {0, 0, 10, 10}, {0, 0, 10, 12}, {0, 10, 10, 2}},
+        {"grown on both sides", {5, 0, 10, 10}, {0, 0, 20, 10}, {0, 0, 20, 10}},
+        {"moved", {0, 0, 10, 10}, {20, 0, 10, 10}, {0, 0, 30, 10}},
+        {"overlapping at a corner", {0, 0, 10, 10}, {5, 5, 10, 10}, {0, 0, 15, 15}},
+        {"from nothing", {}, {5, 5, 10, 10}, {5, 5, 10, 10}},
+        {"to nothing", {5, 5, 10, 10}, {0, 0, 0, 0}, {5, 5, 10, 10}},
+        // The pixels the old and the new edge cross, both partly covered ones included.
+        {"grown between fractional edges", {0, 0, 10.3, 10}, {0, 0, 15.6, 10}, {10, 0, 6, 10}},
+        {"a fractional top edge", {0, 0.5, 10, 10}, {0, 0.5, 15, 10}, {0, 0, 15, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text({changedBounds(c.before, c.after)}), text({c.expected}));
+    }
+}
+
 }  // namespace
 }  // namespace stage

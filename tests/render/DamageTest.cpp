@@ -40,6 +40,7 @@ TEST_F(RenderDamage, MovingASmallNodeRedrawsOnlyItsArea) {
     dot->setPosition(20, 10);
     Picture out = frame();
     EXPECT_TRUE(sameRect(renderer_->lastDamage(), {10, 10, 20, 10}));
+    EXPECT_EQ(renderer_->lastShaded(), 20 * 10 + 10 * 10) << "the background within the damage, then the dot";
     EXPECT_PIXEL_NEAR(out, 12, 12, kWhite, 0);  // old place, redrawn with the new background
     EXPECT_PIXEL_NEAR(out, 25, 15, kRed, 0);
     EXPECT_PIXEL_NEAR(out, 50, 50, kBlack, 0);  // untouched
@@ -64,6 +65,64 @@ TEST_F(RenderDamage, ChangesFarApartRedrawOnlyTheirOwnRectangles) {
     EXPECT_PIXEL_NEAR(out, 5, 5, kWhite, 0);
     EXPECT_PIXEL_NEAR(out, kSize - 5, kSize - 5, kWhite, 0);
     EXPECT_PIXEL_NEAR(out, kSize / 2, kSize / 2, kBlack, 0);
+}
+
+// A text box uncovers its laid-out text by growing a rectangle mask: each step redraws only the
+// pixels the mask shows or hides anew, and the stage stays what a full redraw gives, fractional
+// mask edges (drawn offscreen) included.
+TEST_F(RenderDamage, ARectangleMaskChangingAloneRedrawsOnlyWhatItUncoversOrCovers) {
+    auto panel = solid(kSize, kSize, 0x80336699);
+    root_->addChild(solid(kSize, kSize, 0xFF804020));
+    root_->addChild(panel);
+    auto text = redBlue();
+    text->setScaleX(4);
+    text->setScaleY(4);  // 80 x 40
+    text->setFilters({GlowFilter{}});
+    auto area = rectShape({0, 0, 100, 100}, kWhite);
+    auto mask = std::make_shared<Container>();  // free, as the text box's masks are
+    mask->addChild(area);
+    text->setMask(mask);
+    root_->addChild(text);
+    auto place = [&](double x, double y, double width, double height) {
+        mask->setPosition(x, y);
+        mask->setScaleX(width / 100);
+        mask->setScaleY(height / 100);
+    };
+    place(0, 0, 10, 20);
+    frame();
+
+    struct Step {
+        const char* name;
+        Rect mask;
+        IntRect damage;
+    };
+    const Step steps[] = {
+        {"a glyph more", {0, 0, 16, 20}, {10, 0, 6, 20}},
+        {"to a fractional edge", {0, 0, 20.4, 20}, {16, 0, 5, 20}},
+        {"on from it", {0, 0, 27.7, 20}, {20, 0, 8, 20}},
+        {"back to whole pixels", {0, 0, 30, 20}, {27, 0, 3, 20}},
+        {"the next line begins", {0, 20, 4, 20}, {0, 0, 30, 40}},
+        {"covered again", {0, 0, 0, 0}, {0, 20, 4, 20}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        place(step.mask.x, step.mask.y, step.mask.width, step.mask.height);
+        Picture drawn = frame();
+        EXPECT_TRUE(sameRect(renderer_->lastDamage(), step.damage));
+        renderer_->invalidateAll();
+        Picture whole = frame();
+        EXPECT_TRUE(std::ranges::equal(drawn.pixels(), whole.pixels()));
+    }
+
+    // A change of the masked node itself still redraws all of it.
+    place(0, 0, 30, 20);
+    frame();
+    place(0, 0, 40, 20);
+    text->setAlpha(0.5);
+    frame();
+    const IntRect redrawn = renderer_->lastDamage().bounds();
+    EXPECT_GE(redrawn.width, 80);
+    EXPECT_GE(redrawn.height, 40);
 }
 
 TEST_F(RenderDamage, RemovingAChildRedrawsWhereItWas) {

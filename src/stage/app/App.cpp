@@ -185,6 +185,7 @@ void App::drawAndPresent() {
     if (drew) {
         ++stats_.framesDrawn;
         stats_.damagedPixels += renderer_->lastDamage().area();
+        stats_.shadedPixels += renderer_->lastShaded();
     }
     if (!input_) {
         // Headless frames may run far ahead of the rasteriser threads; keep them in step.

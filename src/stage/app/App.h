@@ -46,6 +46,7 @@ struct FrameStats {
     int64_t framesDrawn = 0;
     int64_t presents = 0;
     int64_t damagedPixels = 0;    // summed over drawn frames
+    int64_t shadedPixels = 0;     // summed over drawn frames: every draw's covered pixels
     int64_t presentedPixels = 0;  // summed over presents: the window area handed to the screen
 };
 

@@ -25,13 +25,14 @@ std::filesystem::path programFolder() {
 
 void printStats(const FrameStats& s) {
     double meanDamage = s.framesDrawn > 0 ? static_cast<double>(s.damagedPixels) / s.framesDrawn : 0;
+    double meanShaded = s.framesDrawn > 0 ? static_cast<double>(s.shadedPixels) / s.framesDrawn : 0;
     double meanShown = s.presents > 0 ? static_cast<double>(s.presentedPixels) / s.presents : 0;
     double stagePixels = double{Stage::kWidth} * Stage::kHeight;
     std::fprintf(stderr,
                  "stats: frames %lld, drawn %lld, presented %lld, mean damaged area %.0f px (%.2f%% of the stage), "
-                 "mean presented area %.0f px\n",
+                 "mean shaded area %.0f px (%.2f stages), mean presented area %.0f px\n",
                  static_cast<long long>(s.frames), static_cast<long long>(s.framesDrawn),
-                 static_cast<long long>(s.presents), meanDamage, 100.0 * meanDamage / stagePixels, meanShown);
+                 static_cast<long long>(s.presents), meanDamage, 100.0 * meanDamage / stagePixels, meanShaded, meanShaded / stagePixels, meanShown);
 }
 
 }  // namespace

@@ -44,6 +44,17 @@ IntRect Rect::roundOut() const {
     return {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)};
 }
 
+IntRect Rect::roundIn() const {
+    if (empty()) return {};
+    constexpr double kLimit = 1 << 28;
+    double l = std::clamp(std::ceil(x), -kLimit, kLimit);
+    double t = std::clamp(std::ceil(y), -kLimit, kLimit);
+    double r = std::clamp(std::floor(right()), -kLimit, kLimit);
+    double b = std::clamp(std::floor(bottom()), -kLimit, kLimit);
+    if (r <= l || b <= t) return {};
+    return {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t)};
+}
+
 Matrix Matrix::rotation(double degrees) {
     double r = degrees * std::numbers::pi / 180.0;
     double c = std::cos(r), s = std::sin(r);

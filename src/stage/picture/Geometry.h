@@ -41,7 +41,13 @@ struct Rect {
     Rect intersect(const Rect& o) const;
     Rect unite(const Rect& o) const;  // an empty side is ignored
     IntRect roundOut() const;         // smallest integer rectangle covering this one
+    IntRect roundIn() const;          // largest integer rectangle inside this one
 };
+
+inline Rect toRect(IntRect r) {
+    return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
+            static_cast<double>(r.height)};
+}
 
 // x' = a*x + c*y + tx ; y' = b*x + d*y + ty
 struct Matrix {

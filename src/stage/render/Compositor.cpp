@@ -12,11 +12,6 @@ namespace stage {
 
 namespace {
 
-Rect toRect(IntRect r) {
-    return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
-            static_cast<double>(r.height)};
-}
-
 ColorTransform alphaOnly(double alpha) {
     ColorTransform c;
     c.alphaMultiplier = std::clamp(alpha, 0.0, 1.0);
@@ -79,8 +74,8 @@ std::vector<const Node*> childList(const Container& c) {
     return list;
 }
 
-void clearBound(IntRect area) {
-    glScissor(area.x, area.y, area.width, area.height);
+void clearBound(Painter& painter, IntRect area) {
+    painter.setScissor(area);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -98,7 +93,7 @@ void Compositor::bind(const DrawSurface& s) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.target->framebuffer.get());
     glViewport(0, 0, s.width, s.height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
+    painter_.setScissor(s.scissor);
     painter_.setSurface({s.width, s.height, false});
 }
 
@@ -241,11 +236,9 @@ void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTra
         DrawSurface clipped = s;
         clipped.scissor = s.scissor.intersect(plan.rect);
         if (clipped.scissor.empty()) return;
-        painter_.flush();
-        glScissor(clipped.scissor.x, clipped.scissor.y, clipped.scissor.width, clipped.scissor.height);
+        painter_.setScissor(clipped.scissor);
         drawBody(n, m, color, nullptr, clipped);
-        painter_.flush();
-        glScissor(s.scissor.x, s.scissor.y, s.scissor.width, s.scissor.height);
+        painter_.setScissor(s.scissor);
         return;
     }
     if (MaskPicture picture; samplableMask(*n.mask(), maskParent, picture)) {
@@ -336,7 +329,7 @@ void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTr
     DrawSurface group{target.get(), region.width, region.height, shift * s.fromStage,
                       {0, 0, region.width, region.height}, s.cull};
     bind(group);
-    clearBound(group.scissor);
+    clearBound(painter_, group.scissor);
     drawContentAndChildren(n, shift * m, ColorTransform{}, BlendMode::Normal, nullptr, group);
 
     QuadDraw q;
@@ -405,7 +398,7 @@ bool Compositor::refreshCache(Node& n, Container& c, NodeSlot& slot) {
     DrawSurface cache{slot.cache.get(), r.width, r.height, shift * n.matrixTo(nullptr).inverted(),
                       {0, 0, r.width, r.height}, false};
     bind(cache);
-    clearBound(cache.scissor);
+    clearBound(painter_, cache.scissor);
     drawContentAndChildren(n, shift, ColorTransform{}, BlendMode::Normal, nullptr, cache);
     if (!n.filters().empty()) {
         painter_.flush();
@@ -471,7 +464,7 @@ bool Compositor::refreshSpriteArt(SpriteBatch& batch, NodeSlot& slot) {
     Matrix shift = Matrix::translation(-r.x, -r.y);
     DrawSurface art{slot.cache.get(), r.width, r.height, shift, {0, 0, r.width, r.height}, false};
     bind(art);
-    clearBound(art.scissor);
+    clearBound(painter_, art.scissor);
     drawContentAndChildren(*source, shift, ColorTransform{}, BlendMode::Normal, nullptr, art);
     slot.cacheRect = r;
     slot.cacheChildren = {source};
@@ -498,7 +491,7 @@ std::unique_ptr<Target> Compositor::drawMask(Node& user, const Matrix& userToSur
     if (!target) return nullptr;
     DrawSurface surface{target.get(), s.width, s.height, s.fromStage, area, false};
     bind(surface);
-    clearBound(area);
+    clearBound(painter_, area);
     drawNode(*user.mask(), maskParentToSurface, ColorTransform{}, surface, true);
     bind(s);
     return target;

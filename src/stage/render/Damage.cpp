@@ -7,6 +7,7 @@
 #include "stage/display/Container.h"
 #include "stage/display/SpriteBatch.h"
 #include "stage/render/Content.h"
+#include "stage/render/MaskPlan.h"
 #include "stage/render/NodeSlot.h"
 
 namespace stage {
@@ -39,10 +40,10 @@ public:
         Rect old = slot.drawnBounds;
         Rect now = drawnBounds(n, parentToStage * n.localMatrix(), forced || self, slot);
         slot.drawnBounds = now;
-        if (self && !onlyChildrenChanged(n, slot)) {
-            damage.push_back(old);
-            damage.push_back(now);
-        }
+        if (!forced && !self) return now;
+        OwnDrawing drawing = ownDrawingOf(n, parentToStage);
+        if (self) damageOwnChange(n, slot, drawing, old, now);
+        slot.drawing = std::move(drawing);
         return now;
     }
 
@@ -85,13 +86,35 @@ private:
         for (const ChildRecord& r : after) damage.push_back(r.bounds);
     }
 
-    // True for a container that changed only by its list of children (handled child by child).
-    static bool onlyChildrenChanged(const Node& n, NodeSlot& slot) {
-        const auto* c = dynamic_cast<const Container*>(&n);
-        ContainerState now = stateOf(n);
-        bool same = c && !n.contentPicture() && !n.mask() && now == slot.state;
-        slot.state = std::move(now);
-        return same;
+    // A container that changed only by its list of children is handled child by child; a node whose
+    // rectangle mask alone changed redraws only what the mask shows or hides anew.
+    void damageOwnChange(const Node& n, NodeSlot& slot, const OwnDrawing& drawing, Rect old, Rect now) {
+        ContainerState state = stateOf(n);
+        const bool same = state == slot.state;
+        slot.state = std::move(state);
+        if (same && dynamic_cast<const Container*>(&n) && !n.contentPicture() && !n.mask()) return;
+        if (same && drawing.maskArea && slot.drawing.maskArea && drawing.looksLike(slot.drawing)) {
+            const IntRect changed = changedBounds(*slot.drawing.maskArea, *drawing.maskArea);
+            damage.push_back(toRect(changed).intersect(old.unite(now)));
+            return;
+        }
+        damage.push_back(old);
+        damage.push_back(now);
+    }
+
+    // A mask in the tree is placed by its own parent; a free one sits in its user's parent space.
+    static OwnDrawing ownDrawingOf(const Node& n, const Matrix& parentToStage) {
+        OwnDrawing d;
+        d.comparable = !dynamic_cast<const SpriteBatch*>(&n);
+        Content content = contentOf(n);
+        if (content.picture) d.content = keyOf(*content.picture);
+        d.contentRect = content.rect;
+        d.smoothing = n.smoothing();
+        if (const Node* mask = n.mask().get()) {
+            const Matrix maskParent = mask->parent() ? mask->parent()->matrixTo(nullptr) : parentToStage;
+            d.maskArea = solidMaskArea(*mask, maskParent);
+        }
+        return d;
     }
 
     const SlotOwner& owner_;
@@ -114,8 +137,7 @@ void note(Node& n, const SlotOwner& owner, bool clear, std::unordered_set<Node*>
 DamageRegion collectDamage(Node& root, IntRect stage, const SlotOwner& owner) {
     DamageWalk walk(owner);
     walk.refresh(root, Matrix{}, false);
-    Rect area{static_cast<double>(stage.x), static_cast<double>(stage.y), static_cast<double>(stage.width),
-              static_cast<double>(stage.height)};
+    const Rect area = toRect(stage);
     DamageRegion region;
     for (const Rect& d : walk.damage) {
         if (d.empty()) continue;

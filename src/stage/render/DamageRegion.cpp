@@ -13,6 +13,35 @@ int64_t areaOf(IntRect r) { return int64_t{r.width} * r.height; }
 
 int64_t mergeCost(IntRect a, IntRect b) { return areaOf(a.unite(b)) - areaOf(a) - areaOf(b); }
 
+namespace {
+
+// The bounds of `a` less `b`. Unless `b` spans all of `a`'s columns or all its rows, a whole row
+// and a whole column of `a` stay outside `b`, so the bounds are `a` itself.
+IntRect differenceBounds(IntRect a, IntRect b) {
+    if (a.empty() || a.intersect(b).empty()) return a;
+    const bool allColumns = b.x <= a.x && b.right() >= a.right();
+    const bool allRows = b.y <= a.y && b.bottom() >= a.bottom();
+    if (allColumns && allRows) return {};
+    if (allColumns) {
+        const IntRect above{a.x, a.y, a.width, b.y - a.y};
+        const IntRect below{a.x, b.bottom(), a.width, a.bottom() - b.bottom()};
+        return above.unite(below);
+    }
+    if (allRows) {
+        const IntRect left{a.x, a.y, b.x - a.x, a.height};
+        const IntRect right{b.right(), a.y, a.right() - b.right(), a.height};
+        return left.unite(right);
+    }
+    return a;
+}
+
+}  // namespace
+
+IntRect changedBounds(const Rect& before, const Rect& after) {
+    const IntRect kept = before.roundIn().intersect(after.roundIn());
+    return differenceBounds(before.roundOut(), kept).unite(differenceBounds(after.roundOut(), kept));
+}
+
 void DamageRegion::add(IntRect r) {
     if (r.empty()) return;
     // A merged rectangle may now lie close to one it was not close to before.

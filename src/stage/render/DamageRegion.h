@@ -33,5 +33,8 @@ private:
 
 // The pixels the union of two rectangles covers beyond both of them (negative where they overlap).
 int64_t mergeCost(IntRect a, IntRect b);
+// The bounds of the pixels a solid rectangle may cover differently once it changed from one area to
+// the other: all but the whole pixels inside both.
+IntRect changedBounds(const Rect& before, const Rect& after);
 
 }  // namespace stage

@@ -76,8 +76,10 @@ bool GlRenderer::renderFrame(Node& root) {
     lastDamage_ = damage;
     if (damage.empty()) return false;
     const int64_t before = painter_->draws();
+    const int64_t shadedBefore = painter_->shadedPixels();
     for (IntRect rect : damage.rects()) drawStage(root, rect);
     lastDraws_ = painter_->draws() - before;
+    lastShaded_ = painter_->shadedPixels() - shadedBefore;
     return true;
 }
 

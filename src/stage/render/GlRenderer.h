@@ -25,6 +25,7 @@ public:
     Picture renderToPicture(Node& node, const Matrix& matrix, int width, int height, uint32_t clearArgb) override;
     const DamageRegion& lastDamage() const override { return lastDamage_; }
     int64_t lastDraws() const override { return lastDraws_; }
+    int64_t lastShaded() const override { return lastShaded_; }
     int programsCompiled() const override { return painter_->programsCompiled(); }
 
 private:
@@ -45,6 +46,7 @@ private:
     bool blitReady_ = false;
     DamageRegion lastDamage_;
     int64_t lastDraws_ = 0;
+    int64_t lastShaded_ = 0;
 };
 
 }  // namespace stage

@@ -22,7 +22,7 @@ bool keepsFullAlpha(const Node& mask) {
     return (c.alphaMultiplier + c.alphaOffset / 255) * alpha >= 1;
 }
 
-bool isSolidRectangle(const Node& mask, const Matrix& m);
+bool isSolidRectangle(const Node& mask, const Matrix& m);  // upright, on whole pixels or not
 
 // A container that draws nothing but one child draws that child's rectangle, when neither changes a
 // fully opaque pixel and nothing is cached or blended on the way.
@@ -45,16 +45,22 @@ bool isSolidRectangle(const Node& mask, const Matrix& m) {
     const Rect& r = content.rect;
     Rect bounds = mask.localBounds();
     bool exact = r.x == bounds.x && r.y == bounds.y && r.width == bounds.width && r.height == bounds.height;
-    return exact && onWholePixels(m.mapRect(r)) && content.picture->opaque();
+    return exact && content.picture->opaque();
 }
 
 }  // namespace
+
+std::optional<Rect> solidMaskArea(const Node& mask, const Matrix& parentToSurface) {
+    Matrix m = parentToSurface * mask.localMatrix();
+    if (!isSolidRectangle(mask, m)) return std::nullopt;
+    return m.mapRect(mask.localBounds());
+}
 
 MaskPlan planMask(const Node& mask, const Matrix& parentToSurface) {
     Matrix m = parentToSurface * mask.localMatrix();
     Rect area = m.mapRect(mask.localBounds());
     if (area.empty()) return {MaskPlan::Kind::Hidden, {}};
-    if (isSolidRectangle(mask, m)) {
+    if (isSolidRectangle(mask, m) && onWholePixels(area)) {
         // Far beyond any surface, so the rounding below cannot overflow.
         constexpr double kFar = 1 << 24;
         Rect r = area.intersect({-kFar, -kFar, 2 * kFar, 2 * kFar});

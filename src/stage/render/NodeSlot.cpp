@@ -18,6 +18,13 @@ void UploadedPicture::upload(const Picture& p) {
     height = p.height();
 }
 
+bool OwnDrawing::looksLike(const OwnDrawing& o) const {
+    const Rect& r = contentRect;
+    const Rect& s = o.contentRect;
+    return comparable && o.comparable && content == o.content && r.x == s.x && r.y == s.y && r.width == s.width &&
+           r.height == s.height && smoothing == o.smoothing;
+}
+
 ContainerState stateOf(const Node& n) {
     Matrix m = n.localMatrix();
     return {{m.a, m.b, m.c, m.d, m.tx, m.ty}, n.alpha(), n.visible(), n.colorTransform(), n.blendMode(),

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "stage/display/Node.h"
@@ -49,6 +50,17 @@ struct ContainerState {
 
 ContainerState stateOf(const Node& node);
 
+// What a node drew of its own as the damage pass last saw it, to tell when only the rectangle its
+// mask lets through changed.
+struct OwnDrawing {
+    bool comparable = false;  // false where the content is not told by its picture (sprite batches)
+    PictureKey content;
+    Rect contentRect;
+    bool smoothing = false;
+    std::optional<Rect> maskArea;  // on the stage, for a mask that is one solid upright rectangle
+    bool looksLike(const OwnDrawing& o) const;
+};
+
 struct ChildRecord {
     const Node* node = nullptr;  // identity only; may be gone
     Rect bounds;                 // stage bounds it was drawn at
@@ -76,6 +88,7 @@ struct NodeSlot : RenderSlot {
     UploadedPicture glow;
 
     ContainerState state;
+    OwnDrawing drawing;
     std::vector<ChildRecord> children;
 
     std::unique_ptr<Target> cache;  // cacheAsBitmap: the subtree in local space

@@ -114,6 +114,19 @@ void Painter::applyBlend(BlendMode mode, bool opaqueCopy) {
     glBlendFuncSeparate(srcColor, dstColor, GL_ONE, dstAlpha);
 }
 
+void Painter::setScissor(IntRect r) {
+    flush();
+    scissor_ = r;
+    glScissor(r.x, r.y, r.width, r.height);
+}
+
+void Painter::countShaded(const Matrix& unitToSurface) {
+    constexpr double kFar = 1 << 20;
+    const IntRect covered = unitToSurface.mapRect({0, 0, 1, 1}).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
+    const IntRect shaded = covered.intersect(scissor_).intersect({0, 0, surface_.width, surface_.height});
+    shaded_ += int64_t{shaded.width} * shaded.height;
+}
+
 void Painter::copyDestination(IntRect area) {
     glActiveTexture(GL_TEXTURE2);
     if (destinationSize_.x < surface_.width || destinationSize_.y < surface_.height) {
@@ -148,6 +161,7 @@ void Painter::drawSprites(const SpriteDraw& d) {
     for (size_t i = 0; i < d.places.size(); ++i) {
         const Matrix& m = d.places[i];
         const float alpha = d.alphas[i];
+        countShaded(m);
         for (size_t k = 0; k < kUnitQuad.size(); k += 2) {
             const Point p = m.apply({kUnitQuad[k], kUnitQuad[k + 1]});
             spriteVertices_.insert(spriteVertices_.end(), {static_cast<float>(p.x), static_cast<float>(p.y),
@@ -209,6 +223,7 @@ void Painter::drawLayers() {
     applyBlend(BlendMode::Normal, opaque);
     glBindVertexArray(vao_.get());
     ++draws_;
+    countShaded(place);
     glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 }
 
@@ -260,6 +275,7 @@ void Painter::drawNow(const QuadDraw& q) {
     applyBlend(q.blend, q.opaqueCopy);
     glBindVertexArray(vao_.get());
     ++draws_;
+    countShaded(place);
     glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
 }
 

@@ -68,6 +68,8 @@ public:
 
     void setSurface(Surface s) { surface_ = s; }
     const Surface& surface() const { return surface_; }
+    // Flushes, then clips what follows to the rectangle of surface pixels (GL's scissor box).
+    void setScissor(IntRect r);
     void draw(const QuadDraw& q);
     void drawSprites(const SpriteDraw& d);
     // Whether drawSprites can draw in this blend mode.
@@ -75,6 +77,8 @@ public:
     void flush();
     // Draw calls issued so far.
     int64_t draws() const { return draws_; }
+    // Pixels the draws so far covered within their scissor: the fragments the rasteriser shaded.
+    int64_t shadedPixels() const { return shaded_; }
     // Shader programs compiled so far.
     int programsCompiled() const { return programs_.compiled(); }
 
@@ -83,6 +87,7 @@ private:
     void drawLayers();
     void applyBlend(BlendMode mode, bool opaqueCopy);
     void copyDestination(IntRect area);
+    void countShaded(const Matrix& unitToSurface);
 
     Programs programs_;
     GlVertexArray vao_;
@@ -94,6 +99,8 @@ private:
     Surface surface_;
     std::vector<QuadDraw> held_;
     int64_t draws_ = 0;
+    IntRect scissor_;
+    int64_t shaded_ = 0;
     GlVertexArray spriteVao_;
     GlBuffer spriteBuffer_;
     std::vector<float> spriteVertices_;  // kept between frames: a steady batch allocates nothing

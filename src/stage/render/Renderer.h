@@ -50,6 +50,8 @@ public:
     virtual const DamageRegion& lastDamage() const = 0;
     // The draw calls the last drawn frame issued.
     virtual int64_t lastDraws() const = 0;
+    // The pixels the last drawn frame's draws covered, each draw counted (the rasteriser's work).
+    virtual int64_t lastShaded() const = 0;
     // Shader programs compiled so far; each is compiled when a draw first needs it.
     virtual int programsCompiled() const = 0;
 };
