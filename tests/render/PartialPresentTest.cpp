@@ -70,5 +70,87 @@ TEST(RenderPresent, APartlyRefreshedBackBufferAlwaysShowsTheWholeStage) {
     }
 }
 
+// One of every way the compositor draws: a group with alpha, blends that read the destination, a
+// picture mask sampled where it is used, a mask drawn offscreen, a scissor mask and a glow, with
+// parts that move (to half pixels too), show and hide from frame to frame.
+struct Scene {
+    std::shared_ptr<Container> root = std::make_shared<Container>();
+    std::shared_ptr<Bitmap> mover = noise(7, 5);
+    std::shared_ptr<Bitmap> multiply = solid(9, 9, 0xFFFF8040);
+    std::shared_ptr<Shape> clip = rectShape({0, 0, 20, 12}, 0xFFFFFFFF);
+    std::shared_ptr<Container> glowing = std::make_shared<Container>();
+
+    explicit Scene(IntPoint size) {
+        root->addChild(noise(size.x, size.y));
+        auto group = std::make_shared<Container>();
+        group->addChild(solid(20, 20, 0xFFFF0000));
+        auto over = solid(20, 20, 0xFF00FF00);
+        over->setPosition(8, 6);
+        group->addChild(over);
+        group->setAlpha(0.6);
+        group->setPosition(3, 30);
+        root->addChild(group);
+        multiply->setBlendMode(BlendMode::Multiply);
+        root->addChild(multiply);
+        auto difference = solid(12, 30, 0xFF30C0FF);
+        difference->setBlendMode(BlendMode::Difference);
+        difference->setPosition(size.x - 14, 3);
+        root->addChild(difference);
+
+        auto ramp = std::make_shared<Picture>(*Picture::create(size.x, size.y, 0));
+        for (int x = 0; x < size.x; ++x) ramp->fillRect({x, 0, 1, size.y / 2}, static_cast<uint32_t>(x * 4) << 24);
+        auto faded = solid(size.x, size.y, 0xFF0000FF);
+        faded->setMask(std::make_shared<Bitmap>(ramp));
+        root->addChild(faded);
+
+        auto diamond = rectShape({-10, -10, 20, 20}, 0xFFFFFFFF);
+        diamond->setPosition(size.x / 2.0, size.y - 15);
+        diamond->setRotation(45);
+        auto cut = solid(size.x, size.y, 0xFFFFFF00);
+        cut->setMask(diamond);
+        root->addChild(cut);
+
+        auto clipped = noise(size.x, size.y);
+        clipped->setMask(clip);
+        root->addChild(clipped);
+
+        glowing->addChild(solid(6, 6, 0xFFFFFFFF));
+        glowing->setFilters({GlowFilter{.color = 0x00FF00, .alpha = 1, .blurX = 4, .blurY = 4, .strength = 2}});
+        root->addChild(glowing);
+        root->addChild(mover);
+    }
+
+    void step(int frame) {
+        mover->setPosition(frame * 4.5, frame * 3.25);
+        multiply->setPosition(30 - frame * 2, 10 + frame * 1.5);
+        multiply->setVisible(frame % 3 != 1);
+        clip->setPosition(frame * 3, 40 - frame * 2);
+        glowing->setPosition(40 - frame * 3, 20 + frame);
+    }
+};
+
+// Drawn straight into the window's back buffer, the stage reads back as the stage target holds it,
+// frame after frame, also right after switching from one to the other.
+TEST(RenderPresent, AStageDrawnIntoTheWindowMatchesTheStageTarget) {
+    ASSERT_TRUE(sharedContext());
+    const IntPoint size = sharedContext()->drawableSize();
+    std::unique_ptr<Renderer> target = Renderer::create(size.x, size.y);
+    std::unique_ptr<Renderer> window = Renderer::create(size.x, size.y);
+    ASSERT_TRUE(target && window);
+    window->drawIntoWindow(true);
+    ASSERT_TRUE(window->drawsIntoWindow()) << "the driver cannot draw the window as it draws a target";
+    Scene inTarget(size), inWindow(size);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 5 || frame == 8) window->drawIntoWindow(frame == 8);
+        inTarget.step(frame);
+        inWindow.step(frame);
+        target->renderFrame(*inTarget.root);
+        window->renderFrame(*inWindow.root);
+        EXPECT_EQ(window->drawsIntoWindow(), frame < 5 || frame >= 8);
+        EXPECT_EQ(differing(window->readStage(), target->readStage()), 0);
+    }
+}
+
 }  // namespace
 }  // namespace stage::test

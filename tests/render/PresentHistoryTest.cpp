@@ -57,6 +57,25 @@ TEST(PresentHistory, AStageAreaMapsToTheDrawablePixelsItCanChange) {
     }
 }
 
+// Only a back buffer that keeps its frame, showing the stage texel for pixel, can stand for the stage.
+TEST(PresentHistory, FramesAreDrawnIntoAWindowThatKeepsTheStageUnscaled) {
+    struct Case {
+        BackBuffer backBuffer;
+        IntPoint drawable;
+        bool holds;
+    };
+    const Case cases[] = {
+        {BackBuffer::Kept, kSame, true},   {BackBuffer::Kept, kWide, false},
+        {BackBuffer::Kept, kLarge, false}, {BackBuffer::Kept, {1280, 800}, false},
+        {BackBuffer::Aged, kSame, false},  {BackBuffer::Lost, kSame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.backBuffer)) + " " + std::to_string(c.drawable.x) + "x" +
+                     std::to_string(c.drawable.y));
+        EXPECT_EQ(windowHoldsStage(c.backBuffer, c.drawable, kStage), c.holds);
+    }
+}
+
 struct Step {
     DamageRegion damage;
     bool whole;

@@ -72,6 +72,7 @@ bool App::start() {
         SDL_GetWindowSize(gl_->window(), &width, &height);
         input_ = std::make_unique<SdlInput>(width, height, Stage::kWidth, Stage::kHeight);
         presents_.emplace(gl_->presenter().backBuffer());
+        choosePresentPath(gl_->drawableSize());
     }
     if (!settings_.headless || settings_.paced) pacer_.emplace();
     pending_.reserve(16);
@@ -180,7 +181,15 @@ std::optional<StageInput> App::onNode(const TimedInput& event) const {
     return input;
 }
 
+void App::choosePresentPath(IntPoint drawable) {
+    pathChosenFor_ = drawable;
+    renderer_->drawIntoWindow(
+        windowHoldsStage(gl_->presenter().backBuffer(), drawable, {Stage::kWidth, Stage::kHeight}));
+}
+
 void App::drawAndPresent() {
+    const IntPoint drawable = input_ ? gl_->drawableSize() : IntPoint{};
+    if (input_ && (drawable.x != pathChosenFor_.x || drawable.y != pathChosenFor_.y)) choosePresentPath(drawable);
     bool drew = renderer_->renderFrame(*stage_->root());
     if (drew) {
         ++stats_.framesDrawn;
@@ -194,7 +203,6 @@ void App::drawAndPresent() {
     }
     bool exposed = input_->takeRedraw();
     if (!drew && !exposed) return;
-    const IntPoint drawable = gl_->drawableSize();
     const WindowPresenter& presenter = gl_->presenter();
     const DamageRegion damage = drew ? renderer_->lastDamage() : DamageRegion{};
     const PresentRegion region =
@@ -208,7 +216,9 @@ void App::drawAndPresent() {
 }
 
 std::string App::presentDescription() const {
-    return input_ ? describe(gl_->presenter().method()) : "none (headless)";
+    if (!input_) return "none (headless)";
+    std::string method = describe(gl_->presenter().method());
+    return renderer_->drawsIntoWindow() ? method + ", drawn straight into the back buffer" : method;
 }
 
 void App::firstPresentDone(IntPoint drawable) {

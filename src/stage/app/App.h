@@ -114,6 +114,8 @@ private:
     // A scripted event aimed at a node, at the centre of its bounds on the stage.
     std::optional<StageInput> onNode(const TimedInput& event) const;
     void drawAndPresent();
+    // Where frames are drawn for a drawable of this size: into the stage target or the window.
+    void choosePresentPath(IntPoint drawable);
     // The first frame shows: it is announced and the steady present path is readied.
     void firstPresentDone(IntPoint drawable);
     void endFrame();
@@ -140,6 +142,7 @@ private:
     std::optional<FramePacer> pacer_;
     FrameStats stats_;
     std::optional<PresentHistory> presents_;  // windows only
+    IntPoint pathChosenFor_{};                 // the drawable size the present path was chosen for
     bool quitRequested_ = false;
 };
 

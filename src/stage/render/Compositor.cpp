@@ -93,8 +93,8 @@ void Compositor::bind(const DrawSurface& s) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.target->framebuffer.get());
     glViewport(0, 0, s.width, s.height);
     glEnable(GL_SCISSOR_TEST);
+    painter_.setSurface({s.width, s.height, s.flipY});
     painter_.setScissor(s.scissor);
-    painter_.setSurface({s.width, s.height, false});
 }
 
 void Compositor::draw(Node& node, const Matrix& parentToSurface, const DrawSurface& surface, const Node* cover) {
@@ -489,7 +489,8 @@ std::unique_ptr<Target> Compositor::drawMask(Node& user, const Matrix& userToSur
     painter_.flush();
     std::unique_ptr<Target> target = pool_.acquire(s.width, s.height);
     if (!target) return nullptr;
-    DrawSurface surface{target.get(), s.width, s.height, s.fromStage, area, false};
+    // Sampled where the user is drawn, so laid out in the user's rows.
+    DrawSurface surface{target.get(), s.width, s.height, s.fromStage, area, false, s.flipY};
     bind(surface);
     clearBound(painter_, area);
     drawNode(*user.mask(), maskParentToSurface, ColorTransform{}, surface, true);

@@ -34,15 +34,16 @@ struct MaskPicture {
     ColorTransform color;
 };
 
-// Where a walk draws: the bound target, its drawing area and clip, and how stage space maps onto it
-// (masks that sit in the tree are placed from the stage).
+// Where a walk draws: the bound target, its drawing area and clip (rows from the top), and how stage
+// space maps onto it (masks that sit in the tree are placed from the stage).
 struct DrawSurface {
     const Target* target = nullptr;
     int width = 0;
     int height = 0;
     Matrix fromStage;
     IntRect scissor;
-    bool cull = false;  // skip nodes whose last drawn stage bounds miss the scissor
+    bool cull = false;   // skip nodes whose last drawn stage bounds miss the scissor
+    bool flipY = false;  // the target's row 0 is the bottom (the window's back buffer)
 };
 
 class Compositor {

@@ -53,7 +53,10 @@ GlRenderer::GlRenderer(int width, int height, std::unique_ptr<Painter> painter, 
       owner_(std::make_shared<const int>(0)),
       painter_(std::move(painter)),
       stage_(std::move(stage)),
-      compositor_(*painter_, pool_, owner_) {}
+      compositor_(*painter_, pool_, owner_) {
+    window_.width = width;
+    window_.height = height;
+}
 
 void GlRenderer::setQuality(RenderQuality q) {
     if (q == quality_) return;
@@ -62,7 +65,17 @@ void GlRenderer::setQuality(RenderQuality q) {
     redrawAll_ = true;
 }
 
+void GlRenderer::drawIntoWindow(bool on) {
+    // Only where the window rasterises as the stage target does.
+    on = on && painter_->turnsByClipOrigin();
+    if (on == intoWindow_) return;
+    intoWindow_ = on;
+    // Neither the stage target nor the back buffer has been kept up meanwhile.
+    redrawAll_ = true;
+}
+
 DrawSurface GlRenderer::stageSurface(IntRect scissor) const {
+    if (intoWindow_) return {&window_, width_, height_, Matrix{}, scissor, true, true};
     return {stage_.get(), width_, height_, Matrix{}, scissor, true};
 }
 
@@ -92,6 +105,7 @@ void GlRenderer::drawStage(Node& root, IntRect scissor) {
 }
 
 void GlRenderer::present(int drawableWidth, int drawableHeight, const DamageRegion& area) {
+    if (intoWindow_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Outside the area the window keeps what it shows; both the blit and the quad obey the scissor.
     glEnable(GL_SCISSOR_TEST);
@@ -138,6 +152,7 @@ void GlRenderer::readyBlit(int drawableWidth, int drawableHeight) {
 void GlRenderer::waitUntilDrawn() { glFinish(); }
 
 Picture GlRenderer::readStage() {
+    if (intoWindow_) return readWindow(width_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, stage_->framebuffer.get());
     return readFramebuffer({0, 0, width_, height_});
 }

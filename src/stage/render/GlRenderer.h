@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 3.0 renderer: a persistent stage target redrawn where damaged, presented
-// letterboxed into the default framebuffer.
+// letterboxed into the default framebuffer; or, for a window that keeps its back buffer and shows
+// the stage unscaled, that back buffer redrawn where damaged.
 
 #include <memory>
 
@@ -16,6 +17,8 @@ public:
     void setQuality(RenderQuality q) override;
     RenderQuality quality() const override { return quality_; }
     void invalidateAll() override { redrawAll_ = true; }
+    void drawIntoWindow(bool on) override;
+    bool drawsIntoWindow() const override { return intoWindow_; }
     bool renderFrame(Node& root) override;
     void present(int drawableWidth, int drawableHeight, const DamageRegion& area) override;
     void readyBlit(int drawableWidth, int drawableHeight) override;
@@ -40,9 +43,11 @@ private:
     std::unique_ptr<Painter> painter_;
     TargetPool pool_;
     std::unique_ptr<Target> stage_;
+    Target window_;  // the default framebuffer
     Compositor compositor_;
     RenderQuality quality_ = RenderQuality::Low;
     bool redrawAll_ = true;
+    bool intoWindow_ = false;
     bool blitReady_ = false;
     DamageRegion lastDamage_;
     int64_t lastDraws_ = 0;

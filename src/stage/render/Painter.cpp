@@ -1,7 +1,11 @@
 #include "stage/render/Painter.h"
 
+#include <GLES2/gl2ext.h>
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace stage {
 
@@ -39,9 +43,9 @@ std::array<float, 9> columns(const Matrix& t) {
 }
 
 // Surface pixels -> normalised device coordinates, after `m`.
-std::array<float, 9> toNdc(const Matrix& m, const Surface& s) {
-    double sy = s.flipY ? -2.0 / s.height : 2.0 / s.height;
-    double oy = s.flipY ? 1.0 : -1.0;
+std::array<float, 9> toNdc(const Matrix& m, const Surface& s, bool flip) {
+    double sy = flip ? -2.0 / s.height : 2.0 / s.height;
+    double oy = flip ? 1.0 : -1.0;
     Matrix ndc{2.0 / s.width, 0, 0, sy, -1.0, oy};
     return columns(ndc * m);
 }
@@ -49,6 +53,18 @@ std::array<float, 9> toNdc(const Matrix& m, const Surface& s) {
 // Can be composited with the layers on the same quad before reaching the destination.
 bool isLayer(const QuadDraw& q) {
     return !q.mask && q.blend == BlendMode::Normal && colorModeFor(q.color) == ColorMode::AlphaOnly;
+}
+
+void* findClipControl() {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name && std::string_view(name) == "GL_EXT_clip_control") {
+            return SDL_GL_GetProcAddress("glClipControlEXT");
+        }
+    }
+    return nullptr;
 }
 
 bool sameQuad(const QuadDraw& a, const QuadDraw& b) {
@@ -69,6 +85,7 @@ Painter::Painter()
       destination_(makeTexture()),
       spriteVao_(makeVertexArray()),
       spriteBuffer_(makeBuffer()) {
+    clipControl_ = reinterpret_cast<ClipControl>(findClipControl());
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, quad_.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(kUnitQuad), kUnitQuad.data(), GL_STATIC_DRAW);
@@ -86,6 +103,12 @@ Painter::Painter()
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
     glBindVertexArray(vao_.get());
+}
+
+void Painter::setSurface(Surface s) {
+    surface_ = s;
+    // Set on every surface: the origin is the context's, which other painters may share.
+    if (clipControl_) clipControl_(s.flipY ? GL_UPPER_LEFT_EXT : GL_LOWER_LEFT_EXT, GL_NEGATIVE_ONE_TO_ONE_EXT);
 }
 
 void Painter::applyBlend(BlendMode mode, bool opaqueCopy) {
@@ -117,7 +140,8 @@ void Painter::applyBlend(BlendMode mode, bool opaqueCopy) {
 void Painter::setScissor(IntRect r) {
     flush();
     scissor_ = r;
-    glScissor(r.x, r.y, r.width, r.height);
+    // GL counts the scissor's rows from the framebuffer's row 0.
+    glScissor(r.x, surface_.flipY ? surface_.height - r.bottom() : r.y, r.width, r.height);
 }
 
 void Painter::countShaded(const Matrix& unitToSurface) {
@@ -134,7 +158,9 @@ void Painter::copyDestination(IntRect area) {
         allocateTexture(destination_, destinationSize_.x, destinationSize_.y);
     }
     glBindTexture(GL_TEXTURE_2D, destination_.get());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.x, area.y, area.width, area.height);
+    // Kept in the framebuffer's rows, where the program reads it back.
+    const int y = surface_.flipY ? surface_.height - area.bottom() : area.y;
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x, y, area.x, y, area.width, area.height);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -172,7 +198,7 @@ void Painter::drawSprites(const SpriteDraw& d) {
     if (!program) return;
     const Program& p = *program;
     glUseProgram(p.id.get());
-    std::array<float, 9> ndc = toNdc(Matrix{}, surface_);
+    std::array<float, 9> ndc = toNdc(Matrix{}, surface_, flipsNdc());
     glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, ndc.data());
     const ColorTransform& c = d.color;
     glUniform4f(p.mul, static_cast<float>(c.redMultiplier), static_cast<float>(c.greenMultiplier),
@@ -205,7 +231,7 @@ void Painter::drawLayers() {
     const Program& p = *program;
     glUseProgram(p.id.get());
     Matrix place = q.toSurface * Matrix{q.rect.width, 0, 0, q.rect.height, q.rect.x, q.rect.y};
-    std::array<float, 9> m = toNdc(place, surface_);
+    std::array<float, 9> m = toNdc(place, surface_, flipsNdc());
     glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, m.data());
     glUniform2f(p.uvScale, static_cast<float>(q.uvScale.x), static_cast<float>(q.uvScale.y));
     std::array<float, Programs::kMaxLayers> alphas{};
@@ -241,7 +267,7 @@ void Painter::drawNow(const QuadDraw& q) {
     }
     glUseProgram(p.id.get());
     Matrix place = q.toSurface * Matrix{q.rect.width, 0, 0, q.rect.height, q.rect.x, q.rect.y};
-    std::array<float, 9> m = toNdc(place, surface_);
+    std::array<float, 9> m = toNdc(place, surface_, flipsNdc());
     glUniformMatrix3fv(p.toNdc, 1, GL_FALSE, m.data());
     glUniform2f(p.uvScale, static_cast<float>(q.uvScale.x), static_cast<float>(q.uvScale.y));
     const ColorTransform& c = q.color;
@@ -260,7 +286,9 @@ void Painter::drawNow(const QuadDraw& q) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, k.picture);
         glBindSampler(1, k.smooth ? linear_.get() : nearest_.get());
-        std::array<float, 9> fromSurface = columns(k.surfaceToPicture);
+        // The program places the mask by the framebuffer's rows.
+        const Matrix fromRows = surface_.flipY ? Matrix{1, 0, 0, -1, 0, static_cast<double>(surface_.height)} : Matrix{};
+        std::array<float, 9> fromSurface = columns(k.surfaceToPicture * fromRows);
         glUniformMatrix3fv(p.maskFromSurface, 1, GL_FALSE, fromSurface.data());
         glUniform2f(p.maskAlpha, static_cast<float>(k.alphaMultiplier), static_cast<float>(k.alphaOffset / 255));
     }

@@ -66,9 +66,13 @@ public:
     // Needs a current GL context.
     Painter();
 
-    void setSurface(Surface s) { surface_ = s; }
+    void setSurface(Surface s);
+    // Whether a surface whose row 0 is the bottom is turned upright by the clip origin, so that it
+    // rasterises pixel for pixel as a target does (with the same rule for edges on pixel centres).
+    bool turnsByClipOrigin() const { return clipControl_ != nullptr; }
     const Surface& surface() const { return surface_; }
-    // Flushes, then clips what follows to the rectangle of surface pixels (GL's scissor box).
+    // Flushes, then clips what follows to the rectangle of surface pixels (GL's scissor box); set
+    // after the surface.
     void setScissor(IntRect r);
     void draw(const QuadDraw& q);
     void drawSprites(const SpriteDraw& d);
@@ -83,13 +87,18 @@ public:
     int programsCompiled() const { return programs_.compiled(); }
 
 private:
+    // Without the clip origin, a surface whose row 0 is the bottom is turned upright in the matrix.
+    bool flipsNdc() const { return surface_.flipY && !clipControl_; }
     void drawNow(const QuadDraw& q);
     void drawLayers();
     void applyBlend(BlendMode mode, bool opaqueCopy);
     void copyDestination(IntRect area);
     void countShaded(const Matrix& unitToSurface);
 
+    using ClipControl = void (*)(GLenum origin, GLenum depth);
+
     Programs programs_;
+    ClipControl clipControl_ = nullptr;  // null where the driver lacks it
     GlVertexArray vao_;
     GlBuffer quad_;
     GlSampler nearest_;

@@ -1,5 +1,6 @@
 #include "stage/render/PixelTransfer.h"
 
+#include <algorithm>
 
 namespace stage {
 
@@ -41,6 +42,18 @@ Picture readFramebuffer(IntRect rect) {
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     // R, G, B, A bytes read as one little-endian word are 0xAABBGGRR: swap red and blue.
     for (uint32_t& p : out) p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    picture.touch();
+    return picture;
+}
+
+Picture readWindow(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Picture picture = readFramebuffer({0, 0, width, height});
+    std::span<uint32_t> rows = picture.pixels();
+    const auto row = [&](int y) { return rows.begin() + static_cast<ptrdiff_t>(y) * width; };
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(row(top), row(top) + width, row(bottom));
+    }
     picture.touch();
     return picture;
 }

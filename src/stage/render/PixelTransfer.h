@@ -15,5 +15,8 @@ void uploadPicture(const GlTexture& texture, const Picture& picture, bool sameSi
 std::vector<uint32_t> readTexture(const GlTexture& texture, int width, int height);
 // Reads a rectangle of the bound framebuffer (rows from the top of the target) into a picture.
 Picture readFramebuffer(IntRect rect);
+// Reads the bottom-left area of this size of the default framebuffer, whose row 0 is the bottom,
+// into a picture whose first row is the top.
+Picture readWindow(int width, int height);
 
 }  // namespace stage

@@ -25,6 +25,10 @@ DamageRegion stageToDrawable(const DamageRegion& stageArea, const Letterbox& box
     return region;
 }
 
+bool windowHoldsStage(BackBuffer backBuffer, IntPoint drawable, IntPoint stageSize) {
+    return backBuffer == BackBuffer::Kept && drawable.x == stageSize.x && drawable.y == stageSize.y;
+}
+
 PresentRegion PresentHistory::next(const DamageRegion& stageDamage, bool whole, IntPoint drawable, IntPoint stageSize,
                                    int bufferAge) {
     const IntRect all{0, 0, drawable.x, drawable.y};

@@ -29,6 +29,10 @@ struct PresentRegion {
 IntRect stageToDrawable(IntRect stageArea, const Letterbox& box, IntPoint stageSize);
 DamageRegion stageToDrawable(const DamageRegion& stageArea, const Letterbox& box, IntPoint stageSize);
 
+// Frames can be drawn straight into the window's back buffer when it keeps what it shows and the
+// stage fills the drawable texel for pixel: it then holds what the stage target would.
+bool windowHoldsStage(BackBuffer backBuffer, IntPoint drawable, IntPoint stageSize);
+
 class PresentHistory {
 public:
     explicit PresentHistory(BackBuffer backBuffer) : backBuffer_(backBuffer) {}

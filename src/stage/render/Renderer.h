@@ -2,7 +2,8 @@
 // The compositor: draws a node tree with OpenGL ES 3.0 into the current GL context's stage target.
 // Pictures are uploaded as textures when their revision changes; text, shapes and glow come to it
 // as CPU pictures. Frames in which nothing changed are skipped; a changed frame redraws only the
-// damaged rectangles (scissored) of a persistent stage target, which is then presented.
+// damaged rectangles (scissored) of a persistent stage target, which is then presented, or of the
+// window's back buffer itself where that can stand for the stage target.
 
 #include <cstdint>
 #include <memory>
@@ -25,13 +26,20 @@ public:
     virtual RenderQuality quality() const = 0;
     // The next frame redraws everything.
     virtual void invalidateAll() = 0;
-    // Draws what changed into the stage target; returns false when nothing changed (nothing drawn).
+    // Whether frames are drawn straight into the window's back buffer instead of the stage target:
+    // for a back buffer that keeps what it shows and takes the stage texel for pixel from its
+    // bottom-left corner. Any change redraws everything in the next frame.
+    virtual void drawIntoWindow(bool on) = 0;
+    virtual bool drawsIntoWindow() const = 0;
+    // Draws what changed into the stage target (or the window); returns false when nothing changed
+    // (nothing drawn).
     virtual bool renderFrame(Node& root) = 0;
     // Blocks until every draw issued so far is rasterised. Without a swap nothing else bounds how
     // much work the driver queues.
     virtual void waitUntilDrawn() = 0;
     // Copies the stage target to the default framebuffer, letterboxed into a drawable of this size,
     // within an area of the drawable (rows from the top); the bars are cleared where it reaches them.
+    // Drawn into the window, the back buffer holds the stage already and nothing is copied.
     virtual void present(int drawableWidth, int drawableHeight, const DamageRegion& area) = 0;
     // Has the driver build the unscaled copy the presents after the first use, by presenting again
     // into the back buffer what the window shows; once, after the first present's swap, so the first
@@ -40,7 +48,7 @@ public:
     // Draws and uploads what the node and its visible descendants show of their own, so that the
     // frame that first shows them only composes.
     virtual void prepare(Node& node) = 0;
-    // Reads the stage target back.
+    // Reads the stage back from where it is drawn.
     virtual Picture readStage() = 0;
     // Draws a subtree into a new picture under a matrix (node's parent space to picture), e.g. for
     // thumbnails; the stage target is left as it was.
