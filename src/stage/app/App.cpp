@@ -189,7 +189,10 @@ void App::choosePresentPath(IntPoint drawable) {
 
 void App::drawAndPresent() {
     const IntPoint drawable = input_ ? gl_->drawableSize() : IntPoint{};
-    if (input_ && (drawable.x != pathChosenFor_.x || drawable.y != pathChosenFor_.y)) choosePresentPath(drawable);
+    if (input_ && (drawable.x != pathChosenFor_.x || drawable.y != pathChosenFor_.y)) {
+        gl_->presenter().resized();
+        choosePresentPath(drawable);
+    }
     bool drew = renderer_->renderFrame(*stage_->root());
     if (drew) {
         ++stats_.framesDrawn;

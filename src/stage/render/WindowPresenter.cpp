@@ -147,6 +147,10 @@ void WindowPresenter::beginFrame(const DamageRegion& copy, int drawableHeight) c
     setDamageRegion_(display_, surface_, rects.data(), rectCount(copy));
 }
 
+void WindowPresenter::resized() const {
+    if (method_ == PresentMethod::CopySubBuffer) SDL_GL_SwapWindow(window_);
+}
+
 void WindowPresenter::present(const DamageRegion& shown, int drawableHeight) const {
     if (shown.empty()) return;
     switch (method_) {

@@ -32,6 +32,10 @@ public:
     int bufferAge() const;
     // Declares the part of the back buffer the frame redraws; call before drawing into it.
     void beginFrame(const DamageRegion& copy, int drawableHeight) const;
+    // The drawable changed size: has the platform take up the new size, which a copy of a
+    // sub-rectangle alone never does (its back buffer would keep the old size). What the back
+    // buffer holds afterwards is not known.
+    void resized() const;
     // Presents the region (rows from the top) of a drawable this tall.
     void present(const DamageRegion& shown, int drawableHeight) const;
 
