@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "display/DisplayFixtures.h"
 #include "stage/display/Clip.h"
 
@@ -7,6 +9,7 @@ namespace stage {
 namespace {
 
 using test::box;
+using test::clearTree;
 
 // Five frames: a on 1..5, b on 2..3, c on 1..4; stacking order a, b, c.
 struct FiveFrames {
@@ -39,6 +42,17 @@ TEST(Clip, AChildOnBothFramesKeepsItsState) {
     EXPECT_EQ(t.clip->childAt(0), t.a.get());
     EXPECT_DOUBLE_EQ(t.a->x(), 42);
     EXPECT_DOUBLE_EQ(t.a->alpha(), 0.5);
+}
+
+TEST(Clip, AChildInTwoRangesStaysThroughBothAndLeavesBetweenThem) {
+    auto clip = std::make_shared<Clip>();
+    NodePtr a = box(1, 1), b = box(1, 1);
+    clip->setTimeline({{a, 1, 2}, {b, 1, 4}, {a, 2, 3}}, 4);
+    const std::vector<std::vector<NodePtr>> expected = {{a, b}, {a, b}, {a, b}, {b}};
+    for (int frame : {1, 2, 3, 4, 1, 3}) {
+        clip->gotoAndStop(frame);
+        EXPECT_EQ(clip->children(), expected[static_cast<size_t>(frame - 1)]) << frame;
+    }
 }
 
 TEST(Clip, FrameNumbersAreClamped) {
@@ -175,6 +189,65 @@ TEST(Clip, APlayingClipOutlivesItsDestroyedParentAndStillAdvancesWhereItGoes) {
     root->addChild(branch);
     Clip::advanceTree(*root);
     EXPECT_EQ(clip->currentFrame(), 2);
+}
+
+// Three frames: a pose held over frames 1 and 2, another on frame 3.
+struct HeldPose {
+    std::shared_ptr<Container> root = test::container();
+    std::shared_ptr<Container> holder = test::container();
+    ClipPtr clip = std::make_shared<Clip>();
+    NodePtr held = box(1, 1), next = box(1, 1);
+    HeldPose() {
+        clip->setTimeline({{held, 1, 2}, {next, 3, 3}}, 3);
+        holder->addChild(clip);
+        root->addChild(holder);
+        // The renderer clears the flags of what it has seen; a child off the frame is seen later.
+        clearTree(*root);
+        next->clearChanged();
+    }
+};
+
+TEST(Clip, AFrameChangeMarksTheTreeOnlyWhereItCanBeDrawn) {
+    struct Case {
+        const char* name;
+        std::function<void(HeldPose&)> setUp;
+        int steps;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a pose held over the next frame", [](HeldPose&) {}, 1, false},
+        {"a new pose", [](HeldPose&) {}, 2, true},
+        {"a hidden clip", [](HeldPose& t) { t.clip->setVisible(false); }, 2, false},
+        {"a clip in a hidden container", [](HeldPose& t) { t.holder->setVisible(false); }, 2, false},
+        {"a hidden clip drawn as a mask",
+         [](HeldPose& t) {
+             t.clip->setVisible(false);
+             t.root->addChild(box(1, 1));
+             t.root->childAt(1)->setMask(t.clip);
+         },
+         2, true},
+        {"a clip under a hidden cached container",
+         [](HeldPose& t) {
+             t.holder->setVisible(false);
+             t.holder->setCacheAsBitmap(true);
+         },
+         2, true},
+        {"a hidden clip taking a child changed while off its frame",
+         [](HeldPose& t) {
+             t.clip->setVisible(false);
+             t.next->setX(5);
+         },
+         2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldPose t;
+        c.setUp(t);
+        clearTree(*t.root);
+        for (int i = 0; i < c.steps; ++i) t.clip->nextFrame();
+        EXPECT_EQ(t.clip->children(), t.clip->frameChildren(t.clip->currentFrame()));
+        EXPECT_EQ(t.root->subtreeChanged(), c.marked);
+    }
 }
 
 TEST(Clip, AClipShownByAFrameChangeWaitsForTheNextFrame) {

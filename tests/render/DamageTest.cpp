@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "stage/display/Clip.h"
 
 namespace stage::test {
 namespace {
@@ -168,6 +169,31 @@ TEST_F(RenderDamage, ShowingAHiddenSubtreeDrawsItsLatestContent) {
     group->setVisible(true);
     Picture out = frame();
     EXPECT_PIXEL_NEAR(out, 5, 5, kRed, 0);
+}
+
+// A pose held over frames draws nothing; a clip advanced while it or its parent is hidden draws
+// nothing either and shows its current frame when it is shown again.
+TEST_F(RenderDamage, ClipFramesDrawOnlyWhenTheirPoseShows) {
+    for (bool hideParent : {false, true}) {
+        SCOPED_TRACE(hideParent ? "parent hidden" : "clip hidden");
+        root_ = std::make_shared<Container>();
+        auto holder = std::make_shared<Container>();
+        auto clip = std::make_shared<Clip>();
+        clip->setTimeline({{solid(10, 10, kRed), 1, 2}, {solid(10, 10, kWhite), 3, 3}}, 3);
+        holder->addChild(clip);
+        root_->addChild(holder);
+        EXPECT_PIXEL_NEAR(frame(), 5, 5, kRed, 0);
+        clip->nextFrame();
+        EXPECT_FALSE(renderer_->renderFrame(*root_));
+
+        Node& hidden = hideParent ? static_cast<Node&>(*holder) : *clip;
+        hidden.setVisible(false);
+        EXPECT_PIXEL_NEAR(frame(), 5, 5, kBlack, 0);
+        clip->nextFrame();
+        EXPECT_FALSE(renderer_->renderFrame(*root_));
+        hidden.setVisible(true);
+        EXPECT_PIXEL_NEAR(frame(), 5, 5, kWhite, 0);
+    }
 }
 
 TEST_F(RenderDamage, CachedContainerMovesWithoutRedrawAndUpdatesWhenAChildChanges) {

@@ -8,6 +8,8 @@ namespace stage {
 void Clip::setTimeline(std::vector<TimelineEntry> entries, int totalFrames) {
     removeAllChildren();
     timeline_ = std::move(entries);
+    std::unordered_set<const Node*> nodes;
+    uniqueNodes_ = std::ranges::all_of(timeline_, [&](const TimelineEntry& e) { return !e.node || nodes.insert(e.node.get()).second; });
     totalFrames_ = std::max(totalFrames, 1);
     setPlaying(totalFrames_ > 1);
     showFrame(1);
@@ -43,30 +45,55 @@ std::vector<NodePtr> Clip::frameChildren(int frame) const {
 
 void Clip::nextFrame() { showFrame(currentFrame_ == totalFrames_ ? 1 : currentFrame_ + 1); }
 
+bool Clip::onFrame(const TimelineEntry& e) const {
+    return e.node && e.firstFrame <= currentFrame_ && currentFrame_ <= e.lastFrame;
+}
+
+// A node may stand in several entries; it stays while any of them is on the frame.
+bool Clip::shown(const TimelineEntry& e) const {
+    if (onFrame(e) || uniqueNodes_) return onFrame(e);
+    return std::ranges::any_of(timeline_, [&](const TimelineEntry& other) { return other.node == e.node && onFrame(other); });
+}
+
 // Children of the frame stay the same objects; new ones go in just above the entry below them,
 // so the timeline's stacking order holds whatever else code added.
 void Clip::showFrame(int frame) {
     currentFrame_ = std::clamp(frame, 1, totalFrames_);
-    auto onFrame = [this](const TimelineEntry& e) {
-        return e.node && e.firstFrame <= currentFrame_ && currentFrame_ <= e.lastFrame;
-    };
-    std::unordered_set<const Node*> shown;
+    if (holdsFrame()) return;
+    const bool quiet = undrawn();
     for (const TimelineEntry& e : timeline_) {
-        if (onFrame(e)) shown.insert(e.node.get());
-    }
-    for (const TimelineEntry& e : timeline_) {
-        if (e.node && !shown.contains(e.node.get()) && e.node->parent() == this) removeChild(e.node.get());
+        if (e.node && e.node->parent() == this && !shown(e)) detachChild(indexOf(e.node.get()), !quiet);
     }
     int cursor = 0;
     for (const TimelineEntry& e : timeline_) {
         if (!onFrame(e)) continue;
-        int at = indexOf(e.node.get());
+        // The children stand in timeline order unless code moved them.
+        int at = childAt(cursor) == e.node.get() ? cursor : indexOf(e.node.get());
         if (at < 0) {
-            insertChild(e.node, cursor);
+            attachChild(e.node, cursor, !quiet || e.node->isMask() || e.node->changed() || e.node->subtreeChanged());
             at = cursor;
         }
         cursor = at + 1;
     }
+}
+
+// Every child of the current frame is in place and no other entry's child is: a pose held over
+// several frames changes nothing.
+bool Clip::holdsFrame() const {
+    return std::ranges::all_of(timeline_, [this](const TimelineEntry& e) {
+        return !e.node || onFrame(e) == (e.node->parent() == this);
+    });
+}
+
+// A hidden clip draws nothing, so its frame changes need not be marked: showing it marks it and
+// its subtree is measured again. Not so where it is drawn as a mask (visibility aside) or a cache
+// above it, up to the hidden node, would keep the old frame.
+bool Clip::undrawn() const {
+    for (const Node* n = this; n; n = n->parent()) {
+        if (n->isMask() || n->cacheAsBitmap()) return false;
+        if (!n->visible()) return true;
+    }
+    return false;
 }
 
 namespace {

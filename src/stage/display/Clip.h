@@ -40,11 +40,16 @@ public:
 
 private:
     void showFrame(int frame);
+    bool onFrame(const TimelineEntry& e) const;
+    bool shown(const TimelineEntry& e) const;
+    bool holdsFrame() const;
+    bool undrawn() const;
     void setPlaying(bool playing);
     std::vector<TimelineEntry> timeline_;
     int currentFrame_ = 1;
     int totalFrames_ = 1;
     bool playing_ = false;
+    bool uniqueNodes_ = true;  // no node stands in two entries
 };
 
 using ClipPtr = std::shared_ptr<Clip>;

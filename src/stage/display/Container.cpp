@@ -55,7 +55,9 @@ int Container::indexOf(const Node* child) const {
 
 void Container::addChild(NodePtr child) { insertChild(std::move(child), numChildren()); }
 
-void Container::insertChild(NodePtr child, int index) {
+void Container::insertChild(NodePtr child, int index) { attachChild(std::move(child), index, true); }
+
+void Container::attachChild(NodePtr child, int index, bool mark) {
     if (!child) return;
     // A node cannot hold itself or one of its ancestors.
     for (const Node* n = this; n; n = n->parent_) {
@@ -69,13 +71,16 @@ void Container::insertChild(NodePtr child, int index) {
         adoptTracked(asContainer(*child));
     }
     children_.insert(children_.begin() + index, child);
+    if (!mark) return;
     child->markChanged();
     markChanged();
 }
 
 NodePtr Container::removeChild(Node* child) { return removeChildAt(indexOf(child)); }
 
-NodePtr Container::removeChildAt(int index) {
+NodePtr Container::removeChildAt(int index) { return detachChild(index, true); }
+
+NodePtr Container::detachChild(int index, bool mark) {
     if (index < 0 || index >= numChildren()) return nullptr;
     NodePtr removed = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
@@ -84,7 +89,7 @@ NodePtr Container::removeChildAt(int index) {
         addPlayingClips(-removed->playingClips());
         releaseTracked(asContainer(*removed));
     }
-    markChanged();
+    if (mark) markChanged();
     return removed;
 }
 

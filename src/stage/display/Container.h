@@ -48,6 +48,9 @@ public:
     const std::vector<Clip*>& trackedClips() const { return tracked_; }
 
 protected:
+    // Adding and removing without marking the change, for a subtree that is not drawn.
+    void attachChild(NodePtr child, int index, bool mark);
+    NodePtr detachChild(int index, bool mark);
     // A clip of this subtree (or this clip itself) started or stopped playing.
     void trackPlaying(Clip& clip, bool playing);
 
