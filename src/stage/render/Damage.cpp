@@ -120,16 +120,18 @@ private:
     const SlotOwner& owner_;
 };
 
+// A node is noted once, though a mask can be reached twice or mask its own masker: a cleared node
+// ends the walk, and without clearing the nodes seen do.
 void note(Node& n, const SlotOwner& owner, bool clear, std::unordered_set<Node*>& seen) {
     if (!n.changed() && !n.subtreeChanged()) return;
-    if (!seen.insert(&n).second) return;
+    if (!clear && !seen.insert(&n).second) return;
     // Content pictures tell their own changes by their revision; only caches of subtrees go stale.
     if (n.subtreeChanged()) slotOf(n, owner).cacheStale = true;
+    if (clear) n.clearChanged();
     if (n.mask()) note(*n.mask(), owner, clear, seen);
     if (auto* c = dynamic_cast<Container*>(&n)) {
         for (const NodePtr& child : c->children()) note(*child, owner, clear, seen);
     }
-    if (clear) n.clearChanged();
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ NodeSlot::~NodeSlot() {
 
 NodeSlot& slotOf(Node& node, const std::shared_ptr<const void>& owner) {
     auto* slot = dynamic_cast<NodeSlot*>(node.renderSlot.get());
-    if (slot && slot->owner.lock() == owner) return *slot;
+    // The same control block is the same owner, alive or not; no count is touched.
+    if (slot && !slot->owner.owner_before(owner) && !owner.owner_before(slot->owner)) return *slot;
     node.renderSlot = std::make_unique<NodeSlot>(owner);
     return static_cast<NodeSlot&>(*node.renderSlot);
 }
