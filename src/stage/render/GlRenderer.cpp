@@ -69,6 +69,15 @@ void GlRenderer::drawIntoWindow(bool on) {
     // Only where the window rasterises as the stage target does.
     on = on && painter_->turnsByClipOrigin();
     if (on == intoWindow_) return;
+    if (on) {
+        stage_.reset();  // a target is resident from the start: the driver clears it when made
+    } else {
+        stage_ = makeTarget(width_, height_);
+        if (!stage_) {
+            std::fprintf(stderr, "renderer: no stage target for the window; the stage is drawn unscaled\n");
+            return;
+        }
+    }
     intoWindow_ = on;
     // Neither the stage target nor the back buffer has been kept up meanwhile.
     redrawAll_ = true;

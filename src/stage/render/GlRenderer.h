@@ -42,7 +42,7 @@ private:
     std::shared_ptr<const int> owner_;  // the render slots this renderer made point at it
     std::unique_ptr<Painter> painter_;
     TargetPool pool_;
-    std::unique_ptr<Target> stage_;
+    std::unique_ptr<Target> stage_;  // none while drawn into the window
     Target window_;  // the default framebuffer
     Compositor compositor_;
     RenderQuality quality_ = RenderQuality::Low;
