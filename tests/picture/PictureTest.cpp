@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "stage/picture/Picture.h"
@@ -198,6 +199,7 @@ TEST(PictureParking, PixelsComeBackOnFirstUseWithTheRevisionKept) {
     p.park(store);
     EXPECT_TRUE(p.parked());
     EXPECT_FALSE(p.opaque());  // known without reading the store
+    EXPECT_EQ(p.alphaBounds(0x81).width, 1);
     EXPECT_EQ(store->reads, 0);
 
     Picture copy = p;  // shares the store, copies nothing
@@ -229,6 +231,27 @@ TEST(PictureParking, WritersTakeThePixelsBackFirst) {
         EXPECT_GT(p.revision(), revision) << i;
         EXPECT_EQ(p.pixel(1, 0), 0xFF112233u) << i;  // the untouched pixel came back
     }
+}
+
+TEST(Picture, AlphaBoundsHoldThePixelsAtOrAboveEachLevel) {
+    Picture p = make(10, 10, 0);
+    const auto bounds = [&p](int level) {
+        const IntRect r = p.alphaBounds(level);
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    };
+    EXPECT_EQ(bounds(1), "0,0 0x0") << "all clear";
+    p.setPixel(2, 3, 0x40000000);
+    p.setPixel(7, 8, 0xFF000000);
+    p.setPixel(5, 1, 0x80000000);
+    EXPECT_EQ(bounds(0), "2,1 6x8") << "a level below 1 counts as 1";
+    EXPECT_EQ(bounds(1), "2,1 6x8");
+    EXPECT_EQ(bounds(0x40), "2,1 6x8");
+    EXPECT_EQ(bounds(0x41), "5,1 3x8");
+    EXPECT_EQ(bounds(0x81), "7,8 1x1");
+    EXPECT_EQ(bounds(300), "7,8 1x1") << "a level above 255 counts as 255";
+    p.fillRect(p.rect(), 0xFF000000);
+    EXPECT_EQ(bounds(255), "0,0 10x10");
 }
 
 TEST(PictureParking, OpaqueFollowsTheRevision) {

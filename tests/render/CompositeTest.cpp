@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "stage/display/Button.h"
@@ -359,6 +361,44 @@ TEST_F(RenderComposite, OnlyAnOpaquePictureOverTheWholeAreaHidesWhatIsUnder) {
         Picture out = frame();
         EXPECT_PIXEL_NEAR(out, 0, 10, c.at0, 1);
         EXPECT_PIXEL_NEAR(out, 50, 50, c.at50, 1);
+    }
+}
+
+// A picture's clear margins are not shaded: only its texels with alpha are, with the pixels that
+// bilinear sampling bleeds them into. The stage is the same as a draw of the whole quad gives (add
+// over opaque black blends as normal does, and is drawn whole).
+TEST_F(RenderComposite, APicturesClearMarginsAreNotShaded) {
+    struct Case {
+        const char* what;
+        IntRect block;  // the texels with alpha
+        double scale;
+        bool smooth;
+        int64_t shaded;  // beyond the black under it
+    } cases[] = {
+        {"texel for pixel", {10, 10, 10, 20}, 1, false, 12 * 22},
+        {"scaled and smoothed", {10, 10, 10, 20}, 2, true, 24 * 44},
+        {"all clear", {}, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto picture = std::make_shared<Picture>(*Picture::create(40, 40, 0));
+        picture->fillRect(c.block, 0xC0C06000);
+        std::vector<Picture> drawn;
+        for (BlendMode blend : {BlendMode::Normal, BlendMode::Add}) {
+            root_ = std::make_shared<Container>();
+            root_->addChild(solid(kSize, kSize, kBlack));
+            auto bitmap = std::make_shared<Bitmap>(picture);
+            bitmap->setPosition(5, 5);
+            bitmap->setScaleX(c.scale);
+            bitmap->setScaleY(c.scale);
+            bitmap->setSmoothing(c.smooth);
+            bitmap->setBlendMode(blend);
+            root_->addChild(bitmap);
+            renderer_->invalidateAll();
+            drawn.push_back(frame());
+            if (blend == BlendMode::Normal) EXPECT_EQ(renderer_->lastShaded(), kSize * kSize + c.shaded);
+        }
+        EXPECT_TRUE(std::ranges::equal(drawn[0].pixels(), drawn[1].pixels()));
     }
 }
 

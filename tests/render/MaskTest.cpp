@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "RenderFixture.h"
 
 namespace stage::test {
@@ -262,6 +265,50 @@ TEST_F(RenderMask, ARectangleInAHolderClipsAsTheOffscreenMaskWould) {
         holder->addChild(std::make_shared<Container>());
         renderer_->invalidateAll();
         EXPECT_TRUE(std::ranges::equal(clipped.pixels(), frame().pixels()));
+    }
+}
+
+// A wipe raises a grey mask's alpha by an offset: where the mask stays at nought nothing is shaded,
+// and the stage is what the whole quad gives (add over opaque black blends as normal does, and is
+// drawn whole).
+TEST_F(RenderMask, APictureMaskIsShadedOnlyWhereItsAlphaIsAboveNought) {
+    struct Case {
+        const char* what;
+        double offset;
+        bool smooth;
+        int64_t shaded;  // beyond the black under it
+    } cases[] = {
+        {"the brighter half", -128, false, 60 * kSize},  // columns 5 to 9, a texel either side
+        {"sampled bilinear", -128, true, 60 * kSize},
+        {"nothing yet", -300, false, 0},
+        {"all of it", 10, false, kSize * kSize},
+    };
+    auto gradient = std::make_shared<Picture>(*Picture::create(10, 10, 0));
+    for (int x = 0; x < 10; ++x) gradient->fillRect({x, 0, 1, 10}, static_cast<uint32_t>(28 * x) << 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Picture> drawn;
+        for (BlendMode blend : {BlendMode::Normal, BlendMode::Add}) {
+            root_ = std::make_shared<Container>();
+            root_->addChild(solid(kSize, kSize, kBlack));
+            auto content = redBlue();
+            content->setScaleX(5);
+            content->setScaleY(10);
+            content->setBlendMode(blend);
+            auto mask = std::make_shared<Bitmap>(gradient);
+            mask->setScaleX(10);
+            mask->setScaleY(10);
+            mask->setSmoothing(c.smooth);
+            ColorTransform wipe;
+            wipe.alphaOffset = c.offset;
+            mask->setColorTransform(wipe);
+            content->setMask(mask);
+            root_->addChild(content);
+            renderer_->invalidateAll();
+            drawn.push_back(frame());
+            if (blend == BlendMode::Normal) EXPECT_EQ(renderer_->lastShaded(), kSize * kSize + c.shaded);
+        }
+        EXPECT_TRUE(std::ranges::equal(drawn[0].pixels(), drawn[1].pixels()));
     }
 }
 

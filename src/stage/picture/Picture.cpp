@@ -1,6 +1,7 @@
 #include "stage/picture/Picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -101,7 +102,8 @@ std::vector<uint32_t>& Picture::storage() const {
 }
 
 void Picture::park(std::shared_ptr<PixelStore> store) {
-    opaque();  // known without the pixels later
+    opaque();  // both known without the pixels later
+    alphaBounds(1);
     if (std::shared_ptr<PixelStore> from = takenFrom_.lock(); from && takenAt_ == revision_) from->forwardTo(store);
     takenFrom_.reset();
     store_ = std::move(store);
@@ -114,6 +116,46 @@ bool Picture::opaque() const {
         opaqueRevision_ = revision_;
     }
     return opaque_;
+}
+
+IntRect Picture::alphaBounds(int level) const {
+    if (alphaRevision_ != revision_) {
+        alphaBounds_.assign(256, IntRect{});
+        if (opaque()) {
+            std::ranges::fill(alphaBounds_, rect());
+        } else {
+            measureAlpha();
+        }
+        alphaRevision_ = revision_;
+    }
+    return alphaBounds_[static_cast<size_t>(std::clamp(level, 1, 255))];
+}
+
+// Each level's own pixels first, then every level takes in those above it.
+void Picture::measureAlpha() const {
+    const std::span<const uint32_t> all = pixels();
+    std::array<int, 256> left, right, top, bottom;  // right and bottom inclusive
+    left.fill(width_);
+    top.fill(height_);
+    right.fill(-1);
+    bottom.fill(-1);
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* row = all.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t alpha = row[x] >> 24;
+            left[alpha] = std::min(left[alpha], x);
+            right[alpha] = std::max(right[alpha], x);
+            top[alpha] = std::min(top[alpha], y);
+            bottom[alpha] = y;
+        }
+    }
+    IntRect above;
+    for (size_t level = 255; level >= 1; --level) {
+        if (right[level] >= 0) {
+            above = above.unite({left[level], top[level], right[level] - left[level] + 1, bottom[level] - top[level] + 1});
+        }
+        alphaBounds_[level] = above;
+    }
 }
 
 uint32_t Picture::pixel(int x, int y) const {

@@ -65,6 +65,9 @@ public:
 
     // Every pixel fully opaque (remembered until the revision changes).
     bool opaque() const;
+    // The bounds of the pixels whose alpha is at least this level, 1 to 255 (every level's
+    // remembered until the revision changes).
+    IntRect alphaBounds(int level) const;
 
     // Drops the pixels, which the store keeps; copies of the picture share the store. Reading or
     // writing takes them back; the revision stays. Pixels taken back from a store and parked again
@@ -75,6 +78,7 @@ public:
 
 private:
     Picture(int width, int height, uint32_t fillArgb);
+    void measureAlpha() const;
     int width_ = 0;
     int height_ = 0;
     // Pictures are also made off the main thread (start-up decodes the clip library's beside the
@@ -93,6 +97,8 @@ private:
     mutable uint64_t takenAt_ = 0;  // the revision then
     mutable uint64_t opaqueRevision_ = 0;
     mutable bool opaque_ = false;
+    mutable uint64_t alphaRevision_ = 0;
+    mutable std::vector<IntRect> alphaBounds_;  // by level
 };
 
 // Straight (unpremultiplied) 0xAARRGGBB to premultiplied and back.

@@ -80,6 +80,26 @@ void clearBound(Painter& painter, IntRect area) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// A fully clear texel leaves the pixel under it as it is: blended normally, with no offset that
+// could raise its alpha, on an upright quad.
+bool clearDrawsNothing(const QuadDraw& q) {
+    return q.blend == BlendMode::Normal && !q.opaqueCopy && q.color.alphaOffset <= 0 && q.toSurface.b == 0 &&
+           q.toSurface.c == 0;
+}
+
+// The surface pixels a picture's texels with any alpha reach, bilinear sampling's texel either side
+// included; the whole quad unless the picture spans it a texel per unit.
+IntRect visibleArea(const Picture& pic, const QuadDraw& q) {
+    Rect local{q.rect.x - 1, q.rect.y - 1, q.rect.width + 2, q.rect.height + 2};
+    if (q.rect.width == pic.width() && q.rect.height == pic.height()) {
+        const IntRect texels = pic.alphaBounds(1);
+        if (texels.empty()) return {};
+        local = {q.rect.x + texels.x - 1, q.rect.y + texels.y - 1, texels.width + 2.0, texels.height + 2.0};
+    }
+    constexpr double kFar = 1 << 24;
+    return q.toSurface.mapRect(local).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
+}
+
 std::shared_ptr<PictureTexture> parkedTexture(const Picture& pic) {
     std::shared_ptr<PixelStore> store = pic.store();
     if (store && store->forwarded()) store = store->forwarded();
@@ -215,6 +235,29 @@ MaskSource Compositor::pictureMask(const MaskPicture& mask) {
     return source;
 }
 
+// The surface pixels where a sampled mask's alpha can be above nought: within a texel (bilinear
+// sampling's reach) of the texels its transform raises to half a level at least, as the shader
+// rounds to whole levels.
+IntRect Compositor::maskReach(const MaskPicture& mask, const MaskSource& source) const {
+    const Node& node = *mask.picture;
+    const Content content = contentOf(node);
+    const Rect& r = content.rect;
+    Rect local{r.x - 1, r.y - 1, r.width + 2, r.height + 2};
+    const Picture& pic = *content.picture;
+    if (source.alphaMultiplier > 0 && r.width == pic.width() && r.height == pic.height()) {
+        const double least = std::floor((0.5 - source.alphaOffset) / source.alphaMultiplier);
+        if (least > 255) return {};
+        if (least >= 1) {
+            const IntRect texels = pic.alphaBounds(static_cast<int>(least));
+            if (texels.empty()) return {};
+            local = {r.x + texels.x - 1, r.y + texels.y - 1, texels.width + 2.0, texels.height + 2.0};
+        }
+    }
+    constexpr double kFar = 1 << 24;
+    const Matrix place = mask.parentToSurface * node.localMatrix();
+    return place.mapRect(local).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
+}
+
 void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTransform& inherited,
                           const DrawSurface& s, bool asMask) {
     if (!asMask && (!n.visible() || n.isMask())) return;
@@ -243,7 +286,13 @@ void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTra
     }
     if (MaskPicture picture; samplableMask(*n.mask(), maskParent, picture)) {
         MaskSource source = pictureMask(picture);
-        drawBody(n, m, color, &source, s);
+        // Where the mask's alpha is nought a normal draw changes nothing: that part is left out.
+        DrawSurface reached = s;
+        if (n.blendMode() == BlendMode::Normal) reached.scissor = s.scissor.intersect(maskReach(picture, source));
+        if (reached.scissor.empty()) return;
+        painter_.setScissor(reached.scissor);
+        drawBody(n, m, color, &source, reached);
+        painter_.setScissor(s.scissor);
         return;
     }
     std::unique_ptr<Target> mask = drawMask(n, m, maskParent, s);
@@ -310,7 +359,21 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
                   static_cast<double>(slot.glow.width), static_cast<double>(slot.glow.height)};
     }
     q.smooth = smoothSampling(smooth_ || n.smoothing(), m, q.rect);
+    if (!dynamic_cast<Bitmap*>(&n) || !n.filters().empty() || !clearDrawsNothing(q)) {
+        painter_.draw(q);
+        return;
+    }
+    // The picture's clear margins are left to the scissor: they would change no pixel.
+    const IntRect visible = visibleArea(*pic, q).intersect(s.scissor);
+    if (visible.empty()) return;
+    // As large as the clip it lies in: the whole clip, nothing to leave out.
+    if (visible.width == s.scissor.width && visible.height == s.scissor.height) {
+        painter_.draw(q);
+        return;
+    }
+    painter_.setScissor(visible);
     painter_.draw(q);
+    painter_.setScissor(s.scissor);
 }
 
 void Compositor::drawGroup(Node& n, Container& c, const Matrix& m, const ColorTransform& color, const MaskSource* mask,

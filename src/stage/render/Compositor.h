@@ -84,6 +84,7 @@ private:
     // The picture a mask can be sampled through; false when the mask must be drawn offscreen.
     bool samplableMask(Node& mask, const Matrix& maskParentToSurface, MaskPicture& out) const;
     MaskSource pictureMask(const MaskPicture& mask);
+    IntRect maskReach(const MaskPicture& mask, const MaskSource& source) const;
     GLuint contentTexture(Node& n, const Picture& pic);
     Matrix maskParentToSurface(const Node& user, const Matrix& parentToSurface, const DrawSurface& s) const;
 
