@@ -31,6 +31,13 @@ if(ZELMOR_BENCH)
   find_package(benchmark 1.7 CONFIG REQUIRED)
 endif()
 
+# SDL_mixer and curl are opened at run time (stage/sys/SharedLibrary.h): only their headers are used.
+add_library(zelmor_mixer_headers INTERFACE)
+target_include_directories(zelmor_mixer_headers INTERFACE
+  $<TARGET_PROPERTY:SDL2_mixer::SDL2_mixer,INTERFACE_INCLUDE_DIRECTORIES>)
+add_library(zelmor_curl_headers INTERFACE)
+target_include_directories(zelmor_curl_headers INTERFACE ${CURL_INCLUDE_DIRS})
+
 # A library of one folder's sources: zelmor_library(NAME DIR DEPS...)
 function(zelmor_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)

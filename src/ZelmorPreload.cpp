@@ -1,5 +1,6 @@
 #include "ZelmorPreload.h"
 
+#include "stage/net/CurlLibrary.h"
 #include "stage/text/TextLayout.h"
 
 ZelmorPreload ZelmorPreload::read(const stage::Folders& folders, const std::filesystem::path& resourceFolder,
@@ -16,5 +17,7 @@ ZelmorPreload ZelmorPreload::read(const stage::Folders& folders, const std::file
         return preload;
     }
     preload.clips.loadFolder(resourceFolder / "clips");
+    // The installer's first request needs curl.
+    stage::curlLibrary();
     return preload;
 }

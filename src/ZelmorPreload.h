@@ -1,7 +1,8 @@
 #pragma once
 // What the entry class reads before it is shown and that needs no window, no GL and no display tree:
-// the resource package's index and the clip library. Start-up reads it on a thread of its own while
-// the window and the GL library load, together with the system's font configuration.
+// the resource package's index and the clip library; it also opens curl for the installer. Start-up
+// reads it on a thread of its own while the window and the GL library load, together with the
+// system's font configuration.
 
 #include <filesystem>
 #include <memory>

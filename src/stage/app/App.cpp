@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "stage/app/SdlInput.h"
+#include "stage/app/StartupLoads.h"
 #include "stage/media/AudioVirtual.h"
 #include "stage/picture/Codec.h"
 #include "stage/render/GlContext.h"
@@ -16,9 +17,15 @@ namespace stage {
 namespace {
 
 // Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
-// for the life of the process: apps made one after another (tests) and the exit stay clean.
-void keepGlLibraryLoaded() {
-    static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+// for the life of the process: apps made one after another (tests) and the exit stay clean. The
+// driver's libraries load beside the video subsystem's start; headless plays no real audio.
+void keepGlLibraryLoaded(bool window) {
+    static const StartupLoads loads(window ? GlApi::Glx : GlApi::Egl, window);
+    static const bool loaded = [] {
+        const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        loads.waitForGlDriver();
+        return video && SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
     (void)loaded;
 }
 
@@ -53,7 +60,7 @@ bool App::start() {
     // Headless never touches a display, even when one exists; SDL_VIDEODRIVER still wins.
     if (!window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     prepareProcess();
-    keepGlLibraryLoaded();
+    keepGlLibraryLoaded(window);
     GlContext::Result gl = GlContext::create("zelmor", Stage::kWidth, Stage::kHeight, window, window);
     if (!gl.context) {
         std::fprintf(stderr, "zelmor: no GL context: %s\n", gl.error.c_str());

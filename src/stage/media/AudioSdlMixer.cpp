@@ -1,11 +1,12 @@
 #include "stage/media/AudioSdlMixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <cmath>
 #include <optional>
+
+#include "stage/media/MixerLibrary.h"
 
 namespace stage {
 
@@ -18,6 +19,10 @@ constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 
+// The library every call below goes to; only an open device reaches them, and it opens only with
+// the library loaded.
+const MixerLibrary& mixer() { return mixerLibrary(); }
+
 int mixerVolume(double volume) {
     return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME));
 }
@@ -29,23 +34,27 @@ int mixerVolume(double volume) {
 class SdlMixerBackend::Device {
 public:
     static std::shared_ptr<Device> open(std::string& reason) {
+        if (!mixer().loaded()) {
+            reason = mixer().error;
+            return nullptr;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             reason = SDL_GetError();
             return nullptr;
         }
-        Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+        mixer().init(MIX_INIT_MP3);
+        if (mixer().openAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
             reason = Mix_GetError();
-            Mix_Quit();
+            mixer().quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
-        Mix_AllocateChannels(kMixChannels);
+        mixer().allocateChannels(kMixChannels);
         return std::shared_ptr<Device>(new Device());
     }
     ~Device() {
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer().closeAudio();
+        mixer().quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     Device(const Device&) = delete;
@@ -55,7 +64,7 @@ public:
         int frequency = 0;
         Uint16 format = 0;
         int channels = 0;
-        if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0 || channels <= 0) return 0;
+        if (mixer().querySpec(&frequency, &format, &channels) == 0 || frequency <= 0 || channels <= 0) return 0;
         const int64_t bytesPerFrame = int64_t{SDL_AUDIO_BITSIZE(format) / 8} * channels;
         const int64_t frames = chunk.alen / bytesPerFrame;
         return (frames * 1000 + frequency / 2) / frequency;
@@ -77,7 +86,7 @@ public:
 
 private:
     struct Free {
-        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+        void operator()(Mix_Chunk* chunk) const { mixer().freeChunk(chunk); }
     };
     std::shared_ptr<SdlMixerBackend::Device> device_;
     std::unique_ptr<Mix_Chunk, Free> chunk_;
@@ -88,14 +97,14 @@ class SdlMusic final : public DecodedSound {
 public:
     SdlMusic(std::shared_ptr<SdlMixerBackend::Device> device, SoundBytes bytes, Mix_Music* music)
         : device_(std::move(device)), bytes_(std::move(bytes)), music_(music),
-          lengthMs_(std::llround(std::max(0.0, Mix_MusicDuration(music)) * 1000.0)) {}
+          lengthMs_(std::llround(std::max(0.0, mixer().musicDuration(music)) * 1000.0)) {}
     SoundKind kind() const override { return SoundKind::Music; }
     int64_t lengthMs() const override { return lengthMs_; }
     Mix_Music* music() const { return music_.get(); }
 
 private:
     struct Free {
-        void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+        void operator()(Mix_Music* music) const { mixer().freeMusic(music); }
     };
     // Declared in this order so the music goes first, then the bytes it streams from, then the device.
     std::shared_ptr<SdlMixerBackend::Device> device_;
@@ -118,16 +127,16 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& reason) {
 
 SdlMixerBackend::SdlMixerBackend(std::shared_ptr<Device> device) : device_(std::move(device)) {
     liveBackend.store(this);
-    Mix_ChannelFinished(&SdlMixerBackend::onChannelFinished);
-    Mix_HookMusicFinished(&SdlMixerBackend::onMusicFinished);
+    mixer().channelFinished(&SdlMixerBackend::onChannelFinished);
+    mixer().hookMusicFinished(&SdlMixerBackend::onMusicFinished);
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
     // Sounds may outlive this object and keep the device open, but nothing can hear them any more.
-    Mix_ChannelFinished(nullptr);
-    Mix_HookMusicFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mixer().channelFinished(nullptr);
+    mixer().hookMusicFinished(nullptr);
+    mixer().haltChannel(-1);
+    mixer().haltMusic();
     liveBackend.store(nullptr);
 }
 
@@ -136,11 +145,11 @@ std::shared_ptr<const DecodedSound> SdlMixerBackend::decode(SoundBytes bytes, So
     SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     if (source == nullptr) return nullptr;
     if (kind == SoundKind::Music) {
-        Mix_Music* music = Mix_LoadMUS_RW(source, 1);
+        Mix_Music* music = mixer().loadMusRw(source, 1);
         if (music == nullptr) return nullptr;
         return std::make_shared<SdlMusic>(device_, std::move(bytes), music);
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+    Mix_Chunk* chunk = mixer().loadWavRw(source, 1);
     if (chunk == nullptr) return nullptr;
     return std::make_shared<SdlChunk>(device_, chunk);
 }
@@ -170,9 +179,9 @@ std::optional<int> SdlMixerBackend::startChunk(ChannelId id, const DecodedSound&
     const auto& chunk = static_cast<const SdlChunk&>(sound);
     // The owner is set first: a finished report for this slot can only be about this channel now.
     slotOccupant_[static_cast<size_t>(*slot)].store(id);
-    Mix_Volume(*slot, mixerVolume(volume));
+    mixer().volume(*slot, mixerVolume(volume));
     // For chunks the loop count is the number of extra plays.
-    if (Mix_PlayChannel(*slot, chunk.chunk(), plays - 1) != *slot) {
+    if (mixer().playChannel(*slot, chunk.chunk(), plays - 1) != *slot) {
         slotOccupant_[static_cast<size_t>(*slot)].store(0);
         return std::nullopt;
     }
@@ -183,9 +192,9 @@ std::optional<int> SdlMixerBackend::startMusic(ChannelId id, const DecodedSound&
     if (const ChannelId previous = musicOccupant_.load(); previous != 0) stop(previous);
     const auto& music = static_cast<const SdlMusic&>(sound);
     musicOccupant_.store(id);
-    Mix_VolumeMusic(mixerVolume(volume));
+    mixer().volumeMusic(mixerVolume(volume));
     // For music the loop count is the number of plays.
-    if (Mix_PlayMusic(music.music(), plays) != 0) {
+    if (mixer().playMusic(music.music(), plays) != 0) {
         musicOccupant_.store(0);
         return std::nullopt;
     }
@@ -196,9 +205,9 @@ void SdlMixerBackend::setVolume(ChannelId channel, double volume) {
     const auto found = playing_.find(channel);
     if (found == playing_.end()) return;
     if (found->second.slot == kMusic)
-        Mix_VolumeMusic(mixerVolume(volume));
+        mixer().volumeMusic(mixerVolume(volume));
     else
-        Mix_Volume(found->second.slot, mixerVolume(volume));
+        mixer().volume(found->second.slot, mixerVolume(volume));
 }
 
 void SdlMixerBackend::stop(ChannelId channel) {
@@ -209,10 +218,10 @@ void SdlMixerBackend::stop(ChannelId channel) {
     const auto keepDecoded = std::move(found->second.sound);
     playing_.erase(found);
     if (slot == kMusic) {
-        Mix_HaltMusic();
+        mixer().haltMusic();
         musicOccupant_.store(0);
     } else {
-        Mix_HaltChannel(slot);
+        mixer().haltChannel(slot);
         slotOccupant_[static_cast<size_t>(slot)].store(0);
     }
 }

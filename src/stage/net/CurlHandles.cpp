@@ -4,8 +4,8 @@ namespace stage {
 namespace {
 
 struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
+    CurlGlobal() { curlLibrary().globalInit(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curlLibrary().globalCleanup(); }
     CurlGlobal(const CurlGlobal&) = delete;
     CurlGlobal& operator=(const CurlGlobal&) = delete;
 };

@@ -1,19 +1,19 @@
 #pragma once
 // Owners of curl's easy and multi handles, and the process-wide curl set-up they need.
 
-#include <curl/curl.h>
+#include "stage/net/CurlLibrary.h"
 
 #include <memory>
 
 namespace stage {
 
 struct CurlEasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curlLibrary().easyCleanup(easy); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
 struct CurlMultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { curlLibrary().multiCleanup(multi); }
 };
 using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
 

@@ -30,7 +30,7 @@ bool isSuccess(long status) { return status >= 200 && status <= 299; }
 CurlTransfer::CurlTransfer(uint64_t id, const std::string& url, HttpListener listener,
                            const HttpOptions& options, const std::string& trustedCaFile)
     : id_(id),
-      easy_(curl_easy_init()),
+      easy_(curlLibrary().loaded() ? curlLibrary().easyInit() : nullptr),
       listener_(std::move(listener)),
       safeUrl_(withoutUrlCredentials(url)),
       reportProgress_(options.reportProgress),
@@ -45,19 +45,19 @@ CurlTransfer::CurlTransfer(uint64_t id, const std::string& url, HttpListener lis
 void CurlTransfer::configure(const std::string& url, const HttpOptions& options, const std::string& trustedCaFile) {
     CURL* easy = easy_.get();
     const bool ok =
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toCurlLong(options.timeoutMs)) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toCurlLong(options.connectTimeoutMs)) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds(options.stallTimeoutMs)) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::receive) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlMessage_) == CURLE_OK &&
-        (trustedCaFile.empty() || curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str()) == CURLE_OK);
+        curlLibrary().easySetopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_TIMEOUT_MS, toCurlLong(options.timeoutMs)) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toCurlLong(options.connectTimeoutMs)) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds(options.stallTimeoutMs)) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::receive) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_PRIVATE, this) == CURLE_OK &&
+        curlLibrary().easySetopt(easy, CURLOPT_ERRORBUFFER, curlMessage_) == CURLE_OK &&
+        (trustedCaFile.empty() || curlLibrary().easySetopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str()) == CURLE_OK);
     if (!ok) failToStart("curl refused the request's options");
 }
 
@@ -87,7 +87,7 @@ std::size_t CurlTransfer::receive(char* data, std::size_t size, std::size_t coun
 
 int64_t CurlTransfer::announcedLength() const {
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    if (curlLibrary().easyGetinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
     return length;
 }
 
@@ -95,7 +95,7 @@ int64_t CurlTransfer::total() const { return std::max<int64_t>(announcedLength()
 
 long CurlTransfer::status() const {
     long status = 0;
-    if (curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return 0;
+    if (curlLibrary().easyGetinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return 0;
     return status;
 }
 

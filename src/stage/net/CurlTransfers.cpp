@@ -5,8 +5,9 @@
 namespace stage {
 
 CurlTransfers::CurlTransfers(std::string trustedCaFile) : trustedCaFile_(std::move(trustedCaFile)) {
+    if (!curlLibrary().loaded()) return;
     ensureCurlGlobalInit();
-    multi_.reset(curl_multi_init());
+    multi_.reset(curlLibrary().multiInit());
 }
 
 CurlTransfers::~CurlTransfers() {
@@ -17,8 +18,8 @@ uint64_t CurlTransfers::start(const std::string& url, HttpListener listener, con
     const uint64_t id = nextId_++;
     auto transfer = std::make_unique<CurlTransfer>(id, url, std::move(listener), options, trustedCaFile_);
     if (!multi_) {
-        transfer->failToStart("curl could not create its transfer set");
-    } else if (transfer->startable() && curl_multi_add_handle(multi_.get(), transfer->easy()) != CURLM_OK) {
+        transfer->failToStart(curlLibrary().loaded() ? "curl could not create its transfer set" : curlLibrary().error);
+    } else if (transfer->startable() && curlLibrary().multiAddHandle(multi_.get(), transfer->easy()) != CURLM_OK) {
         transfer->failToStart("curl did not accept the request");
     }
     transfers_.emplace(id, std::move(transfer));
@@ -47,8 +48,8 @@ void CurlTransfers::poll() {
 void CurlTransfers::perform() {
     if (!multi_) return;
     int running = 0;
-    const CURLMcode code = curl_multi_perform(multi_.get(), &running);
-    if (code != CURLM_OK) failAll(curl_multi_strerror(code));
+    const CURLMcode code = curlLibrary().multiPerform(multi_.get(), &running);
+    if (code != CURLM_OK) failAll(curlLibrary().multiStrerror(code));
 }
 
 void CurlTransfers::failAll(const std::string& what) {
@@ -61,10 +62,10 @@ void CurlTransfers::failAll(const std::string& what) {
 
 void CurlTransfers::collectFinished() {
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    while (CURLMsg* message = curlLibrary().multiInfoRead(multi_.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         CurlTransfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        curlLibrary().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         if (transfer == nullptr) continue;
         const CURLcode result = message->data.result;
         detach(*transfer);
@@ -105,7 +106,7 @@ void CurlTransfers::deliverFinal(CurlTransfer& transfer) {
 }
 
 void CurlTransfers::detach(CurlTransfer& transfer) {
-    if (multi_ && transfer.easy() != nullptr) curl_multi_remove_handle(multi_.get(), transfer.easy());
+    if (multi_ && transfer.easy() != nullptr) curlLibrary().multiRemoveHandle(multi_.get(), transfer.easy());
 }
 
 }  // namespace stage

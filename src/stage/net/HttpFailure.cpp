@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "stage/net/CurlLibrary.h"
 #include "stage/net/UrlCredentials.h"
 
 namespace stage {
@@ -55,7 +56,7 @@ HttpError make(HttpErrorKind kind, const FailedTransfer& transfer, const std::st
 
 HttpError describeCurlFailure(CURLcode code, const char* curlMessage, const FailedTransfer& transfer) {
     const std::string detail = curlMessage != nullptr && *curlMessage != '\0' ? curlMessage
-                                                                              : curl_easy_strerror(code);
+                                                                              : curlLibrary().easyStrerror(code);
     return make(kindOf(code, transfer), transfer, detail);
 }
 

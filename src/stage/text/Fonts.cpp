@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "stage/text/FontContext.h"
 #include "stage/text/TextLayout.h"
@@ -120,7 +121,11 @@ std::string defaultFontFamily() {
     return embedded.empty() ? installedFamily(kSystemDefaultFamily) : embedded.front();
 }
 
-void loadFontConfiguration() { FcInit(); }
+// Once: two threads reading it at the same time would each build the whole configuration.
+void loadFontConfiguration() {
+    static std::once_flag once;
+    std::call_once(once, [] { FcInit(); });
+}
 
 std::vector<std::string> registerFontFolder(const std::string& folder) {
     std::vector<std::string> families;

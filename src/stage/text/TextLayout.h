@@ -69,7 +69,8 @@ private:
 };
 
 // Reads the system's font configuration and font caches ahead of the first layout. Unlike the rest
-// of the text module it may run on any thread, so start-up does it while the GL library loads.
+// of the text module it may run on any thread, so start-up does it while the GL library loads; a
+// second call waits for the first.
 void loadFontConfiguration();
 
 // Registers the font files of a folder (TTF/OTF) for every later layout; returns the family names.
