@@ -16,12 +16,17 @@
 namespace stage {
 namespace {
 
+// Start-up's loads happen once a process, for the first app; later apps find them done.
+StartupLoads& startupLoads(bool window) {
+    static StartupLoads loads(window ? GlApi::Glx : GlApi::Egl, window);
+    return loads;
+}
+
 // Mesa leaks a little each time its driver is unloaded, so the GL library is loaded once and kept
 // for the life of the process: apps made one after another (tests) and the exit stay clean. The
 // driver's libraries load beside the video subsystem's start; headless plays no real audio.
-void keepGlLibraryLoaded(bool window) {
-    static const StartupLoads loads(window ? GlApi::Glx : GlApi::Egl, window);
-    static const bool loaded = [] {
+void keepGlLibraryLoaded(const StartupLoads& loads) {
+    static const bool loaded = [&loads] {
         const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         loads.waitForGlDriver();
         return video && SDL_GL_LoadLibrary(nullptr) == 0;
@@ -60,7 +65,8 @@ bool App::start() {
     // Headless never touches a display, even when one exists; SDL_VIDEODRIVER still wins.
     if (!window) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     prepareProcess();
-    keepGlLibraryLoaded(window);
+    StartupLoads& loads = startupLoads(window);
+    keepGlLibraryLoaded(loads);
     GlContext::Result gl = GlContext::create("zelmor", Stage::kWidth, Stage::kHeight, window, window);
     if (!gl.context) {
         std::fprintf(stderr, "zelmor: no GL context: %s\n", gl.error.c_str());
@@ -70,6 +76,8 @@ bool App::start() {
     renderer_ = Renderer::create(Stage::kWidth, Stage::kHeight);
     if (!renderer_) return false;
     stage_ = std::make_unique<Stage>();
+    // The audio library the device below opens is loaded by now, or nearly: the thread ends here.
+    loads.finish();
     if (settings_.headless) {
         audio_ = std::make_unique<VirtualAudioBackend>(*clock_);
     } else {

@@ -13,7 +13,9 @@ StartupLoads::StartupLoads(GlApi api, bool audio)
           if (audio) mixerLibrary();
       }) {}
 
-StartupLoads::~StartupLoads() { thread_.join(); }
+void StartupLoads::finish() {
+    if (thread_.joinable()) thread_.join();
+}
 
 void StartupLoads::waitForGlDriver() const { glDriverLoaded_.wait(); }
 

@@ -15,12 +15,14 @@ namespace stage {
 class StartupLoads {
 public:
     StartupLoads(GlApi api, bool audio);
-    ~StartupLoads();
+    ~StartupLoads() { finish(); }
     StartupLoads(const StartupLoads&) = delete;
     StartupLoads& operator=(const StartupLoads&) = delete;
 
     // Blocks until the GL driver's libraries are loaded or found missing.
     void waitForGlDriver() const;
+    // Blocks until everything is loaded and the thread has ended; later calls return at once.
+    void finish();
 
 private:
     std::latch glDriverLoaded_{1};
