@@ -164,11 +164,12 @@ size_t Programs::index(ProgramKey key) {
     return (static_cast<size_t>(key.color) * 3 + static_cast<size_t>(key.mask)) * 4 + static_cast<size_t>(key.output);
 }
 
-const Program* Programs::build(Slot& slot, const std::string& fragment, int layerCount, const char* vertex) {
+template <class Source>
+const Program* Programs::build(Slot& slot, const Source& fragment, int layerCount, const char* vertex) {
     if (slot.tried) return slot.program ? &*slot.program : nullptr;
     slot.tried = true;
     std::string error;
-    slot.program = linkSource(fragment, layerCount, error, vertex);
+    slot.program = linkSource(fragment(), layerCount, error, vertex);
     if (!slot.program) {
         std::fprintf(stderr, "renderer: %s\n", error.c_str());
         return nullptr;
@@ -178,15 +179,16 @@ const Program* Programs::build(Slot& slot, const std::string& fragment, int laye
 }
 
 const Program* Programs::get(ProgramKey key) {
-    return build(table_[index(key)], fragmentSource(key), 0, kVertex);
+    return build(table_[index(key)], [key] { return fragmentSource(key); }, 0, kVertex);
 }
 
 const Program* Programs::layers(int count) {
-    return build(layers_[static_cast<size_t>(count - 2)], layerSource(count), count, kVertex);
+    return build(layers_[static_cast<size_t>(count - 2)], [count] { return layerSource(count); }, count, kVertex);
 }
 
 const Program* Programs::sprites(ColorMode color) {
-    return build(sprites_[static_cast<size_t>(color)], fragmentSource({color}, true), 0, kSpriteVertex);
+    return build(sprites_[static_cast<size_t>(color)], [color] { return fragmentSource({color}, true); }, 0,
+                 kSpriteVertex);
 }
 
 }  // namespace stage

@@ -59,7 +59,9 @@ private:
     };
     static constexpr size_t kCount = 2 * 3 * 4;
     static size_t index(ProgramKey key);
-    const Program* build(Slot& slot, const std::string& fragment, int layerCount, const char* vertex);
+    // The fragment source is made only when the program is first built, not on every draw.
+    template <class Source>
+    const Program* build(Slot& slot, const Source& fragment, int layerCount, const char* vertex);
     std::array<Slot, kCount> table_;
     std::array<Slot, kMaxLayers - 1> layers_;
     std::array<Slot, 2> sprites_;
