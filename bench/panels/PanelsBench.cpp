@@ -33,11 +33,11 @@ using bench::msSince;
 
 using bench::report;
 
-// The bytes of the distinct shape rasters the subtree holds.
+// The bytes of the distinct shape rasters the subtree holds in memory (not parked in a texture).
 size_t heldRasterBytes(const stage::Node& n, std::unordered_set<const stage::Picture*>& seen) {
     size_t bytes = 0;
-    if (const auto* shape = dynamic_cast<const stage::Shape*>(&n); shape && shape->rasterBytes() > 0) {
-        if (seen.insert(shape->contentPicture()).second) bytes += shape->rasterBytes();
+    if (const auto* shape = dynamic_cast<const stage::Shape*>(&n); shape && shape->heldRasterBytes() > 0) {
+        if (seen.insert(shape->contentPicture()).second) bytes += shape->heldRasterBytes();
     }
     if (const auto* c = dynamic_cast<const stage::Container*>(&n)) {
         for (const stage::NodePtr& child : c->children()) bytes += heldRasterBytes(*child, seen);

@@ -128,7 +128,7 @@ double processCpuSeconds() {
 // Bytes of CPU rasters the shapes of a tree hold, button states included.
 size_t shapeRasterBytes(const Node& n) {
     size_t bytes = 0;
-    if (auto* shape = dynamic_cast<const Shape*>(&n)) bytes += shape->rasterBytes();
+    if (auto* shape = dynamic_cast<const Shape*>(&n)) bytes += shape->heldRasterBytes();
     if (auto* button = dynamic_cast<const Button*>(&n)) {
         for (const NodePtr* state : {&button->upState(), &button->overState(), &button->downState(), &button->hitState()})
             if (*state && (*state)->parent() != &n) bytes += shapeRasterBytes(**state);

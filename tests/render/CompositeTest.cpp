@@ -176,7 +176,8 @@ TEST_F(RenderComposite, LowQualitySamplesNearestAndBestOrSmoothingBilinear) {
     EXPECT_EQ(gray(smoothed, 17), gray(best, 17));
 }
 
-TEST_F(RenderComposite, GlowSurroundsTextOnlyWhenFiltered) {
+// White 30-pixel text in a 90 × 50 box at (5, 20).
+std::shared_ptr<TextField> whiteText(const char* words) {
     auto text = std::make_shared<TextField>();
     TextFormat format = text->defaultFormat();
     format.size = 30;
@@ -184,8 +185,29 @@ TEST_F(RenderComposite, GlowSurroundsTextOnlyWhenFiltered) {
     text->setDefaultFormat(format);
     text->setWidth(90);
     text->setHeight(50);
-    text->setText("MW");
+    text->setText(words);
     text->setPosition(5, 20);
+    return text;
+}
+
+// Drawn text keeps its raster in the texture only; new text is drawn afresh, as a first frame of
+// it would show.
+TEST_F(RenderComposite, TextWhoseRasterIsInItsTextureRedrawsAsNew) {
+    auto text = whiteText("MW");
+    root_->addChild(text);
+    frame();
+    EXPECT_TRUE(text->contentPicture()->parked());
+    text->setText("WM");
+    Picture changed = frame();
+
+    root_ = std::make_shared<Container>();
+    root_->addChild(whiteText("WM"));
+    renderer_->invalidateAll();
+    EXPECT_TRUE(std::ranges::equal(changed.pixels(), frame().pixels()));
+}
+
+TEST_F(RenderComposite, GlowSurroundsTextOnlyWhenFiltered) {
+    auto text = whiteText("MW");
     root_->addChild(text);
     auto greenish = [](const Picture& p) {
         int n = 0;

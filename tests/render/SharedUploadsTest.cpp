@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "RenderFixture.h"
+#include "stage/display/ShapeRaster.h"
 
 namespace stage::test {
 namespace {
@@ -42,6 +44,20 @@ TEST_F(RenderSharedUploads, AChangedShapeNeverRepaintsTheTextureItShared) {
     EXPECT_PIXEL_NEAR(again, 70, 20, 0xFF0000FF, 0);
 }
 
+// A drawn shape's raster lives in its texture only; asked for, its pixels come back as drawn.
+TEST_F(RenderSharedUploads, ADrawnShapesRasterIsKeptInItsTextureAndReadBack) {
+    auto shape = ellipseShape({5, 5, 50, 30}, 0xC0336699);
+    root_->addChild(shape);
+    frame();
+    EXPECT_EQ(shape->heldRasterBytes(), 0u);
+    const Picture* raster = shape->contentPicture();
+    std::optional<Picture> expected = Picture::create(raster->width(), raster->height());
+    ASSERT_TRUE(expected);
+    drawShape(shape->items(), {5, 5, raster->width(), raster->height()}, *expected);
+    EXPECT_TRUE(std::ranges::equal(raster->pixels(), expected->pixels()));
+    EXPECT_EQ(shape->heldRasterBytes(), shape->rasterBytes());
+}
+
 // Preparing draws the rasters of what shows, leaves hidden branches alone, and the frame after it
 // is the frame that would have been drawn without it.
 TEST_F(RenderSharedUploads, PreparedArtDrawsAsItWouldHaveUnprepared) {
@@ -65,6 +81,7 @@ TEST_F(RenderSharedUploads, PreparedArtDrawsAsItWouldHaveUnprepared) {
     build(*root_, shown, hidden);
     renderer_->prepare(*root_);
     EXPECT_GT(shown->rasterBytes(), 0u);
+    EXPECT_EQ(shown->heldRasterBytes(), 0u);  // its pixels are in the texture only
     EXPECT_EQ(hidden->rasterBytes(), 0u);
     EXPECT_TRUE(std::ranges::equal(frame().pixels(), unprepared.pixels()));
 }

@@ -57,8 +57,14 @@ public:
     bool hitTestContent(Point local) const override;  // by the bounds of the filled items
     const Picture* contentPicture() const override;
     Point contentOrigin() const override;
-    // Bytes of the CPU raster held now (0 until something asks for the picture).
-    size_t rasterBytes() const { return raster_ ? raster_->pixels().size_bytes() : 0; }
+    // Bytes of the raster made (0 until something asks for the picture), in memory or parked.
+    size_t rasterBytes() const {
+        return raster_ ? static_cast<size_t>(raster_->width()) * static_cast<size_t>(raster_->height()) * sizeof(uint32_t) : 0;
+    }
+    // The picture is the raster of the current art; asks for no raster.
+    bool isRaster(const Picture& p) const { return !rasterStale_ && raster_.get() == &p; }
+    // Of the raster's bytes, those held in memory: none while it is parked in its texture.
+    size_t heldRasterBytes() const { return raster_ && raster_->parked() ? 0 : rasterBytes(); }
     // Set when the shape is one unstroked, square-cornered rectangle with a solid fill whose edges
     // lie on whole local units, so the raster would be that colour over exactly that rectangle.
     std::optional<SolidRect> solidRect() const;

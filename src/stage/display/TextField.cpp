@@ -165,9 +165,10 @@ void TextField::redraw() const {
     const int h = pixelSide(boxHeight_);
     if (w <= 0 || h <= 0) {
         raster_.reset();
-    } else if (raster_ && raster_->width() == w && raster_->height() == h) {
+    } else if (raster_ && !raster_->parked() && raster_->width() == w && raster_->height() == h) {
         std::fill(raster_->pixels().begin(), raster_->pixels().end(), 0u);
     } else {
+        // A raster parked in its texture is drawn afresh, never read back to be cleared.
         raster_ = Picture::create(w, h);
     }
     if (raster_) {

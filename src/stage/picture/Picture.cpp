@@ -101,7 +101,7 @@ std::vector<uint32_t>& Picture::storage() const {
     return pixels_;
 }
 
-void Picture::park(std::shared_ptr<PixelStore> store) {
+void Picture::park(std::shared_ptr<PixelStore> store) const {
     opaque();  // both known without the pixels later
     alphaBounds(1);
     if (std::shared_ptr<PixelStore> from = takenFrom_.lock(); from && takenAt_ == revision_) from->forwardTo(store);

@@ -71,8 +71,9 @@ public:
 
     // Drops the pixels, which the store keeps; copies of the picture share the store. Reading or
     // writing takes them back; the revision stays. Pixels taken back from a store and parked again
-    // unchanged are forwarded from that store.
-    void park(std::shared_ptr<PixelStore> store);
+    // unchanged are forwarded from that store. Where the pixels live is no change of the picture,
+    // so a shared const picture may be parked too.
+    void park(std::shared_ptr<PixelStore> store) const;
     const std::shared_ptr<PixelStore>& store() const { return store_; }
     bool parked() const { return store_ != nullptr; }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "stage/display/Bitmap.h"
+#include "stage/display/Shape.h"
+#include "stage/display/TextField.h"
 #include "stage/render/Content.h"
 #include "stage/render/MaskPlan.h"
 #include "stage/render/PixelTransfer.h"
@@ -100,6 +102,13 @@ IntRect visibleArea(const Picture& pic, const QuadDraw& q) {
     return q.toSurface.mapRect(local).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
 }
 
+// Bitmaps, shapes and text read their pictures on the CPU only to draw them afresh.
+bool keepsNoReader(const Node& n, const Picture& pic) {
+    if (const auto* bitmap = dynamic_cast<const Bitmap*>(&n)) return bitmap->picture().get() == &pic;
+    if (const auto* shape = dynamic_cast<const Shape*>(&n)) return shape->isRaster(pic);
+    return dynamic_cast<const TextField*>(&n) && n.contentPicture() == &pic;
+}
+
 std::shared_ptr<PictureTexture> parkedTexture(const Picture& pic) {
     std::shared_ptr<PixelStore> store = pic.store();
     if (store && store->forwarded()) store = store->forwarded();
@@ -171,10 +180,8 @@ GLuint Compositor::contentTexture(Node& n, const Picture& pic) {
     }
     slot.content->upload(pic);
     uploads_.keep(slot.contentKey, slot.content);
-    // Only a bitmap's picture has no reader on the CPU side: text and shapes redraw into theirs.
-    if (auto* bitmap = dynamic_cast<Bitmap*>(&n); bitmap && bitmap->picture().get() == &pic) {
-        PictureTexture::park(slot.content, *bitmap->picture());
-    }
+    // The picture's pixels then live in the texture only.
+    if (keepsNoReader(n, pic)) PictureTexture::park(slot.content, pic);
     return slot.content->texture();
 }
 

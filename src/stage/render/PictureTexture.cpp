@@ -14,7 +14,7 @@ void PictureTexture::upload(const Picture& p) {
     parked_ = false;
 }
 
-void PictureTexture::park(const std::shared_ptr<PictureTexture>& texture, Picture& p) {
+void PictureTexture::park(const std::shared_ptr<PictureTexture>& texture, const Picture& p) {
     texture->parked_ = true;
     p.park(texture);
 }

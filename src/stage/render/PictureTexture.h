@@ -18,7 +18,7 @@ public:
     // Replaces the content with the picture (reallocating when the size differs).
     void upload(const Picture& p);
     // Hands the texture the pixels of the picture it holds.
-    static void park(const std::shared_ptr<PictureTexture>& texture, Picture& p);
+    static void park(const std::shared_ptr<PictureTexture>& texture, const Picture& p);
     std::vector<uint32_t> read() const override;
     // While the renderer's context is current, before it goes: parked pixels move into memory and
     // the texture is deleted.
