@@ -1,7 +1,8 @@
 #pragma once
 // Loads the transition masks into the player's mask list a few at a time, so start-up never waits
 // for them: start() lists the files, each step() decodes the next one. A file that is missing or
-// cannot be decoded leaves its slot empty.
+// cannot be decoded leaves its slot empty. A mask is read only as a wipe starts, so it keeps its
+// file and decodes it then: its pixels are not held between wipes.
 
 #include <cstddef>
 #include <filesystem>

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BackgroundFixture.h"
 #include "file/ZmBackSlot.h"
 #include "file/ZmFile.h"
 #include "stage/display/Bitmap.h"
+#include "stage/picture/Codec.h"
+#include "stage/picture/EncodedPixels.h"
 
 namespace {
 
@@ -183,6 +187,16 @@ TEST_F(BackgroundTransition, AMaskIsItsRedChannelAsAlphaAtItsOwnSizeDrawnFourTim
     EXPECT_FALSE(bitmap->smoothing());
     EXPECT_EQ(bitmap->x(), 0);
     EXPECT_EQ(bitmap->y(), 0);
+
+    // A mask kept as its file converts the same and stays kept as its file.
+    const std::vector<uint32_t> expected(converted.pixels().begin(), converted.pixels().end());
+    p.m_pMask[3] = std::make_shared<stage::Picture>(*stage::EncodedPixels::decodeParked(stage::encodePng(*p.m_pMask[3])));
+    p.m_pUtill->QV_Attach_Mask(upper, 3);
+    ASSERT_EQ(upper.MyMask->numChildren(), 1);
+    const auto* fromFile = dynamic_cast<stage::Bitmap*>(upper.MyMask->childAt(0));
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_TRUE(std::ranges::equal(fromFile->picture()->pixels(), expected));
+    EXPECT_TRUE(p.m_pMask[3]->parked());
 
     for (double missing : {20.0, 0.0, -1.0, 40.0, std::nan("")}) {
         SCOPED_TRACE(missing);

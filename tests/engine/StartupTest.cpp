@@ -245,6 +245,7 @@ TEST_F(ZelmorStartup, MasksLoadFrameByFrameIntoTheirSlots) {
         EXPECT_EQ(static_cast<bool>(p.m_pMask[slot]), slot == 1 || slot == 39);
     }
     EXPECT_EQ(p.m_pMask[39]->width(), 4);
+    EXPECT_TRUE(p.m_pMask[39]->parked());  // kept as its file until a wipe reads it
 }
 
 }  // namespace

@@ -74,14 +74,15 @@ void ZmUtill::QV_Attach_Mask(ZmBackSlot& pObj, double iEffect) {
     if (masks.empty()) return;
     const auto index = zmToInt(iEffect, 0, static_cast<int64_t>(masks.size()) - 1);
     if (!index) return;
-    const std::shared_ptr<stage::Picture>& source = masks[static_cast<size_t>(*index)];
-    if (!source) return;
+    if (!masks[static_cast<size_t>(*index)]) return;
+    // A copy takes the pixels back from the mask's store, so the mask in the list keeps none.
+    const stage::Picture source = *masks[static_cast<size_t>(*index)];
 
     // Converted at the mask's own size; the renderer scales it up with nearest sampling, so each
     // mask point covers a hard block.
-    auto alpha = stage::Picture::create(source->width(), source->height(), 0);
+    auto alpha = stage::Picture::create(source.width(), source.height(), 0);
     if (!alpha) return;
-    alpha->copyChannel(*source, source->rect(), {0, 0}, stage::ColorChannel::Red, stage::ColorChannel::Alpha);
+    alpha->copyChannel(source, source.rect(), {0, 0}, stage::ColorChannel::Red, stage::ColorChannel::Alpha);
     auto bitmap = std::make_shared<stage::Bitmap>(std::make_shared<stage::Picture>(std::move(*alpha)));
     bitmap->setSmoothing(false);
     bitmap->setScaleX(kMaskScale);
