@@ -9,7 +9,27 @@
 #include "stage/app/App.h"
 #include "stage/app/Runner.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Pictures, rasters and the GL driver's textures come and go in buffers of a hundred kilobytes
+// and up. glibc's default moves its mapping threshold up to the largest buffer freed, so those
+// land on the heap, whose freed memory stays counted; a fixed threshold keeps them in mappings of
+// their own that go back to the system when freed, and the heap's free top is trimmed sooner.
+void keepLargeBuffersOffTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    keepLargeBuffersOffTheHeap();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     stage::CommandLine commandLine = stage::parseCommandLine(args);
     if (commandLine.error) {
