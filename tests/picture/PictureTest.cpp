@@ -199,7 +199,6 @@ TEST(PictureParking, PixelsComeBackOnFirstUseWithTheRevisionKept) {
     p.park(store);
     EXPECT_TRUE(p.parked());
     EXPECT_FALSE(p.opaque());  // known without reading the store
-    EXPECT_EQ(p.alphaBounds(0x81).width, 1);
     EXPECT_EQ(store->reads, 0);
 
     Picture copy = p;  // shares the store, copies nothing

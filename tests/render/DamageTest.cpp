@@ -126,6 +126,40 @@ TEST_F(RenderDamage, ARectangleMaskChangingAloneRedrawsOnlyWhatItUncoversOrCover
     EXPECT_GE(redrawn.height, 40);
 }
 
+// A bitmap's clear margins draw nothing: moving one redraws where its texels with alpha were and
+// are, a texel more on each side, unless an alpha offset on the way raises the clear ones.
+TEST_F(RenderDamage, ABitmapsClearMarginsAreNotRedrawn) {
+    root_->addChild(solid(kSize, kSize, 0xFF804020));
+    auto picture = std::make_shared<Picture>(*Picture::create(40, 40, 0));
+    picture->fillRect({10, 10, 10, 20}, 0xC0C06000);
+    auto holder = std::make_shared<Container>();
+    auto figure = std::make_shared<Bitmap>(picture);
+    holder->addChild(figure);
+    root_->addChild(holder);
+    frame();
+    const auto drawsAsAWhole = [&] {
+        Picture drawn = renderer_->readStage();
+        renderer_->invalidateAll();
+        Picture whole = frame();
+        return std::ranges::equal(drawn.pixels(), whole.pixels());
+    };
+
+    figure->setPosition(5, 0);
+    frame();
+    EXPECT_TRUE(sameRect(renderer_->lastDamage(), {9, 9, 17, 22}));
+    EXPECT_TRUE(drawsAsAWhole());
+
+    ColorTransform raised;
+    raised.alphaOffset = 40;
+    holder->setColorTransform(raised);
+    frame();
+    EXPECT_TRUE(sameRect(renderer_->lastDamage(), {5, 0, 40, 40}));
+    EXPECT_TRUE(drawsAsAWhole());
+    figure->setPosition(0, 0);
+    frame();
+    EXPECT_TRUE(sameRect(renderer_->lastDamage(), {0, 0, 45, 40}));
+}
+
 TEST_F(RenderDamage, RemovingAChildRedrawsWhereItWas) {
     auto group = std::make_shared<Container>();
     root_->addChild(group);

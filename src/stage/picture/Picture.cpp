@@ -102,8 +102,7 @@ std::vector<uint32_t>& Picture::storage() const {
 }
 
 void Picture::park(std::shared_ptr<PixelStore> store) const {
-    opaque();  // both known without the pixels later
-    alphaBounds(1);
+    opaque();  // known without the pixels later
     if (std::shared_ptr<PixelStore> from = takenFrom_.lock(); from && takenAt_ == revision_) from->forwardTo(store);
     takenFrom_.reset();
     store_ = std::move(store);

@@ -89,18 +89,13 @@ bool clearDrawsNothing(const QuadDraw& q) {
            q.toSurface.c == 0;
 }
 
-// The surface pixels a picture's texels with any alpha reach, bilinear sampling's texel either side
-// included; the whole quad unless the picture spans it a texel per unit.
-IntRect visibleArea(const Picture& pic, const QuadDraw& q) {
-    Rect local{q.rect.x - 1, q.rect.y - 1, q.rect.width + 2, q.rect.height + 2};
-    if (q.rect.width == pic.width() && q.rect.height == pic.height()) {
-        const IntRect texels = pic.alphaBounds(1);
-        if (texels.empty()) return {};
-        local = {q.rect.x + texels.x - 1, q.rect.y + texels.y - 1, texels.width + 2.0, texels.height + 2.0};
-    }
+IntRect surfacePixels(const Matrix& toSurface, const Rect& local) {
     constexpr double kFar = 1 << 24;
-    return q.toSurface.mapRect(local).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
+    return toSurface.mapRect(local).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
 }
+
+// The surface pixels the picture's texels with any alpha reach.
+IntRect visibleArea(const Picture& pic, const QuadDraw& q) { return surfacePixels(q.toSurface, reachOf(pic, q.rect, 1)); }
 
 // Bitmaps, shapes and text read their pictures on the CPU only to draw them afresh.
 bool keepsNoReader(const Node& n, const Picture& pic) {
@@ -180,8 +175,12 @@ GLuint Compositor::contentTexture(Node& n, const Picture& pic) {
     }
     slot.content->upload(pic);
     uploads_.keep(slot.contentKey, slot.content);
-    // The picture's pixels then live in the texture only.
-    if (keepsNoReader(n, pic)) PictureTexture::park(slot.content, pic);
+    // The picture's pixels then live in the texture only; a bitmap's clear margins are measured first,
+    // for its draws and its damage.
+    if (keepsNoReader(n, pic)) {
+        if (dynamic_cast<Bitmap*>(&n)) pic.alphaBounds(1);
+        PictureTexture::park(slot.content, pic);
+    }
     return slot.content->texture();
 }
 
@@ -248,21 +247,13 @@ MaskSource Compositor::pictureMask(const MaskPicture& mask) {
 IntRect Compositor::maskReach(const MaskPicture& mask, const MaskSource& source) const {
     const Node& node = *mask.picture;
     const Content content = contentOf(node);
-    const Rect& r = content.rect;
-    Rect local{r.x - 1, r.y - 1, r.width + 2, r.height + 2};
-    const Picture& pic = *content.picture;
-    if (source.alphaMultiplier > 0 && r.width == pic.width() && r.height == pic.height()) {
+    int level = 0;
+    if (source.alphaMultiplier > 0) {
         const double least = std::floor((0.5 - source.alphaOffset) / source.alphaMultiplier);
         if (least > 255) return {};
-        if (least >= 1) {
-            const IntRect texels = pic.alphaBounds(static_cast<int>(least));
-            if (texels.empty()) return {};
-            local = {r.x + texels.x - 1, r.y + texels.y - 1, texels.width + 2.0, texels.height + 2.0};
-        }
+        level = static_cast<int>(std::max(least, 0.0));
     }
-    constexpr double kFar = 1 << 24;
-    const Matrix place = mask.parentToSurface * node.localMatrix();
-    return place.mapRect(local).intersect({-kFar, -kFar, 2 * kFar, 2 * kFar}).roundOut();
+    return surfacePixels(mask.parentToSurface * node.localMatrix(), reachOf(*content.picture, content.rect, level));
 }
 
 void Compositor::drawNode(Node& n, const Matrix& parentToSurface, const ColorTransform& inherited,

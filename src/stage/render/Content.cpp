@@ -15,4 +15,12 @@ Content contentOf(const Node& n) {
     return {pic, {o.x, o.y, static_cast<double>(pic->width()), static_cast<double>(pic->height())}};
 }
 
+Rect reachOf(const Picture& picture, const Rect& rect, int level) {
+    if (level < 1 || rect.width != picture.width() || rect.height != picture.height()) return rect;
+    const IntRect shown = picture.alphaBounds(level);
+    if (shown.empty()) return {};
+    const Rect texels{rect.x + shown.x - 1, rect.y + shown.y - 1, shown.width + 2.0, shown.height + 2.0};
+    return texels.intersect(rect);
+}
+
 }  // namespace stage

@@ -17,4 +17,9 @@ struct Content {
 
 Content contentOf(const Node& n);
 
+// The part of a rectangle that a picture spanning it reaches with texels of at least this alpha
+// level, a texel more on each side for bilinear sampling; empty when no texel has that alpha. Below
+// level 1, or where the picture does not lie a texel per unit, the whole rectangle.
+Rect reachOf(const Picture& picture, const Rect& rect, int level);
+
 }  // namespace stage

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "stage/display/Bitmap.h"
 #include "stage/display/Container.h"
 #include "stage/display/SpriteBatch.h"
 #include "stage/render/Content.h"
@@ -19,26 +20,35 @@ Rect grow(Rect r, IntPoint m) {
     return {r.x - m.x, r.y - m.y, r.width + 2.0 * m.x, r.height + 2.0 * m.y};
 }
 
-Rect contentStageBounds(const Node& n, const Matrix& m) {
+// A bitmap's clear texels change no pixel, whatever the blend or mask, unless an alpha offset on the
+// way (`clearShows`) raises them.
+Rect contentStageBounds(const Node& n, const Matrix& m, bool clearShows) {
     if (auto* batch = dynamic_cast<const SpriteBatch*>(&n)) return m.mapRect(batch->contentBounds());
     Content content = contentOf(n);
     if (!content.picture) return {};
     Rect local = content.rect;
-    if (!n.filters().empty()) local = grow(local, filterMargin(n.filters()));
+    if (!n.filters().empty()) {
+        local = grow(local, filterMargin(n.filters()));
+    } else if (!clearShows && dynamic_cast<const Bitmap*>(&n)) {
+        local = reachOf(*content.picture, local, 1);
+        if (local.empty()) return {};
+    }
     return m.mapRect(local);
 }
+
+bool raisesClear(const Node& n) { return n.colorTransform().alphaOffset > 0; }
 
 class DamageWalk {
 public:
     explicit DamageWalk(const SlotOwner& owner) : owner_(owner) {}
     std::vector<Rect> damage;
 
-    Rect refresh(Node& n, const Matrix& parentToStage, bool forced) {
+    Rect refresh(Node& n, const Matrix& parentToStage, bool forced, bool clearShows) {
         NodeSlot& slot = slotOf(n, owner_);
         bool self = n.changed();
         if (!forced && !self && !n.subtreeChanged()) return slot.drawnBounds;
         Rect old = slot.drawnBounds;
-        Rect now = drawnBounds(n, parentToStage * n.localMatrix(), forced || self, slot);
+        Rect now = drawnBounds(n, parentToStage * n.localMatrix(), forced || self, clearShows || raisesClear(n), slot);
         slot.drawnBounds = now;
         if (!forced && !self) return now;
         OwnDrawing drawing = ownDrawingOf(n, parentToStage);
@@ -48,15 +58,15 @@ public:
     }
 
 private:
-    Rect drawnBounds(Node& n, const Matrix& m, bool forced, NodeSlot& slot) {
+    Rect drawnBounds(Node& n, const Matrix& m, bool forced, bool clearShows, NodeSlot& slot) {
         if (!n.visible() || n.isMask()) return {};
-        Rect b = contentStageBounds(n, m);
+        Rect b = contentStageBounds(n, m, clearShows);
         auto* c = dynamic_cast<Container*>(&n);
         if (!c) return b;
         std::vector<ChildRecord> previous = std::move(slot.children);
         slot.children.clear();
         for (const NodePtr& child : c->children()) {
-            Rect cb = refresh(*child, m, forced);
+            Rect cb = refresh(*child, m, forced, clearShows);
             slot.children.push_back({child.get(), cb});
             b = b.unite(cb);
         }
@@ -138,7 +148,7 @@ void note(Node& n, const SlotOwner& owner, bool clear, std::unordered_set<Node*>
 
 DamageRegion collectDamage(Node& root, IntRect stage, const SlotOwner& owner) {
     DamageWalk walk(owner);
-    walk.refresh(root, Matrix{}, false);
+    walk.refresh(root, Matrix{}, false, false);
     const Rect area = toRect(stage);
     DamageRegion region;
     for (const Rect& d : walk.damage) {
