@@ -4,10 +4,11 @@
 
 namespace stage {
 
-CurlTransfers::CurlTransfers(std::string trustedCaFile) : trustedCaFile_(std::move(trustedCaFile)) {
-    if (!curlLibrary().loaded()) return;
+CurlTransfers::CurlTransfers(std::string trustedCaFile, const CurlLibrary& curl)
+    : curl_(curl), trustedCaFile_(std::move(trustedCaFile)) {
+    if (!curl_.loaded()) return;
     ensureCurlGlobalInit();
-    multi_.reset(curlLibrary().multiInit());
+    multi_.reset(curl_.multiInit());
 }
 
 CurlTransfers::~CurlTransfers() {
@@ -18,8 +19,8 @@ uint64_t CurlTransfers::start(const std::string& url, HttpListener listener, con
     const uint64_t id = nextId_++;
     auto transfer = std::make_unique<CurlTransfer>(id, url, std::move(listener), options, trustedCaFile_);
     if (!multi_) {
-        transfer->failToStart(curlLibrary().loaded() ? "curl could not create its transfer set" : curlLibrary().error);
-    } else if (transfer->startable() && curlLibrary().multiAddHandle(multi_.get(), transfer->easy()) != CURLM_OK) {
+        transfer->failToStart(curl_.loaded() ? "curl could not create its transfer set" : curl_.error);
+    } else if (transfer->startable() && curl_.multiAddHandle(multi_.get(), transfer->easy()) != CURLM_OK) {
         transfer->failToStart("curl did not accept the request");
     }
     transfers_.emplace(id, std::move(transfer));
@@ -48,8 +49,8 @@ void CurlTransfers::poll() {
 void CurlTransfers::perform() {
     if (!multi_) return;
     int running = 0;
-    const CURLMcode code = curlLibrary().multiPerform(multi_.get(), &running);
-    if (code != CURLM_OK) failAll(curlLibrary().multiStrerror(code));
+    const CURLMcode code = curl_.multiPerform(multi_.get(), &running);
+    if (code != CURLM_OK) failAll(curl_.multiStrerror(code));
 }
 
 void CurlTransfers::failAll(const std::string& what) {
@@ -61,11 +62,12 @@ void CurlTransfers::failAll(const std::string& what) {
 }
 
 void CurlTransfers::collectFinished() {
+    if (!multi_) return;
     int queued = 0;
-    while (CURLMsg* message = curlLibrary().multiInfoRead(multi_.get(), &queued)) {
+    while (CURLMsg* message = curl_.multiInfoRead(multi_.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         CurlTransfer* transfer = nullptr;
-        curlLibrary().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        curl_.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
         if (transfer == nullptr) continue;
         const CURLcode result = message->data.result;
         detach(*transfer);
@@ -106,7 +108,7 @@ void CurlTransfers::deliverFinal(CurlTransfer& transfer) {
 }
 
 void CurlTransfers::detach(CurlTransfer& transfer) {
-    if (multi_ && transfer.easy() != nullptr) curlLibrary().multiRemoveHandle(multi_.get(), transfer.easy());
+    if (multi_ && transfer.easy() != nullptr) curl_.multiRemoveHandle(multi_.get(), transfer.easy());
 }
 
 }  // namespace stage

@@ -17,7 +17,9 @@ namespace stage {
 
 class CurlTransfers {
 public:
-    explicit CurlTransfers(std::string trustedCaFile);
+    // Calls curl through curl's functions; when that library could not be opened, every request
+    // fails with its error.
+    explicit CurlTransfers(std::string trustedCaFile, const CurlLibrary& curl = curlLibrary());
     CurlTransfers(const CurlTransfers&) = delete;
     CurlTransfers& operator=(const CurlTransfers&) = delete;
     ~CurlTransfers();
@@ -43,6 +45,7 @@ private:
     void deliverFinal(CurlTransfer& transfer);
     void detach(CurlTransfer& transfer);
 
+    const CurlLibrary& curl_;
     CurlMulti multi_;
     std::map<uint64_t, std::unique_ptr<CurlTransfer>> transfers_;  // by id, so in start order
     std::vector<std::unique_ptr<CurlTransfer>> retired_;
