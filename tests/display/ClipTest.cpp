@@ -55,6 +55,39 @@ TEST(Clip, AChildInTwoRangesStaysThroughBothAndLeavesBetweenThem) {
     }
 }
 
+TEST(Clip, ChildrenThatCodeAddedOrMovedKeepTheirPlaceThroughFrameChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(FiveFrames&, const ContainerPtr& x)> setUp;  // on frame 1
+        std::vector<int> frames;
+        std::function<std::vector<NodePtr>(const FiveFrames&, const ContainerPtr& x)> expected;
+    };
+    const Case cases[] = {
+        {"added on top", [](FiveFrames& t, const ContainerPtr& x) { t.clip->addChild(x); }, {2},
+         [](const FiveFrames& t, const ContainerPtr& x) { return std::vector<NodePtr>{t.a, t.b, t.c, x}; }},
+        {"added on top, through a frame without b and c", [](FiveFrames& t, const ContainerPtr& x) { t.clip->addChild(x); },
+         {5, 2}, [](const FiveFrames& t, const ContainerPtr& x) { return std::vector<NodePtr>{t.a, t.b, t.c, x}; }},
+        {"added between a and c", [](FiveFrames& t, const ContainerPtr& x) { t.clip->insertChild(x, 1); }, {2},
+         [](const FiveFrames& t, const ContainerPtr& x) { return std::vector<NodePtr>{t.a, t.b, x, t.c}; }},
+        {"a moved above c", [](FiveFrames& t, const ContainerPtr&) { t.clip->setChildIndex(t.a.get(), 1); }, {2},
+         [](const FiveFrames& t, const ContainerPtr&) { return std::vector<NodePtr>{t.c, t.a, t.b}; }},
+        {"c taken by another container", [](FiveFrames& t, const ContainerPtr& x) { x->addChild(t.c); }, {2},
+         [](const FiveFrames& t, const ContainerPtr&) { return std::vector<NodePtr>{t.a, t.b, t.c}; }},
+    };
+    for (const Case& c : cases) {
+        for (bool hidden : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (hidden ? ", hidden" : ""));
+            FiveFrames t;
+            ContainerPtr x = test::container();
+            t.clip->setVisible(!hidden);
+            c.setUp(t, x);
+            for (int frame : c.frames) t.clip->gotoAndStop(frame);
+            EXPECT_EQ(t.clip->children(), c.expected(t, x));
+            for (const NodePtr& child : t.clip->children()) EXPECT_EQ(child->parent(), t.clip.get());
+        }
+    }
+}
+
 TEST(Clip, FrameNumbersAreClamped) {
     FiveFrames t;
     const std::pair<int, int> cases[] = {{0, 1}, {-3, 1}, {6, 5}, {1000, 5}};

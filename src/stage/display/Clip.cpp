@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace stage {
 
@@ -56,25 +57,45 @@ bool Clip::shown(const TimelineEntry& e) const {
 }
 
 // Children of the frame stay the same objects; new ones go in just above the entry below them,
-// so the timeline's stacking order holds whatever else code added.
+// so the timeline's stacking order holds whatever else code added. The list is rebuilt in one
+// pass: the children not yet passed wait in `rest`, the next one at its back.
 void Clip::showFrame(int frame) {
     currentFrame_ = std::clamp(frame, 1, totalFrames_);
     if (holdsFrame()) return;
     const bool quiet = undrawn();
     for (const TimelineEntry& e : timeline_) {
-        if (e.node && e.node->parent() == this && !shown(e)) detachChild(indexOf(e.node.get()), !quiet);
+        if (e.node && e.node->parent() == this && !shown(e)) releaseChild(*e.node, !quiet);
     }
-    int cursor = 0;
+    std::vector<NodePtr>& list = childList();
+    std::vector<NodePtr> rest;
+    rest.reserve(list.size());
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if ((*it)->parent() == this) rest.push_back(std::move(*it));
+    }
+    list.clear();
     for (const TimelineEntry& e : timeline_) {
         if (!onFrame(e)) continue;
-        // The children stand in timeline order unless code moved them.
-        int at = childAt(cursor) == e.node.get() ? cursor : indexOf(e.node.get());
-        if (at < 0) {
-            attachChild(e.node, cursor, !quiet || e.node->isMask() || e.node->changed() || e.node->subtreeChanged());
-            at = cursor;
+        if (e.node->parent() != this) {
+            const bool mark = !quiet || e.node->isMask() || e.node->changed() || e.node->subtreeChanged();
+            if (adoptChild(e.node, mark)) list.push_back(e.node);
+        } else if (auto at = std::ranges::find(rest.rbegin(), rest.rend(), e.node); at != rest.rend()) {
+            passTo(rest, at.base() - 1, list);
+        } else {
+            // Code moved it below an entry passed already: what stands above it waits again.
+            auto above = std::ranges::find(list, e.node) + 1;
+            rest.insert(rest.end(), std::make_move_iterator(list.rbegin()),
+                        std::make_move_iterator(std::make_reverse_iterator(above)));
+            list.erase(above, list.end());
         }
-        cursor = at + 1;
     }
+    passTo(rest, rest.begin(), list);
+}
+
+// Moves the waiting children from the next one up to `last` (inclusive) onto the list.
+void Clip::passTo(std::vector<NodePtr>& rest, std::vector<NodePtr>::iterator last, std::vector<NodePtr>& list) {
+    list.insert(list.end(), std::make_move_iterator(rest.rbegin()),
+                std::make_move_iterator(std::make_reverse_iterator(last)));
+    rest.erase(last, rest.end());
 }
 
 // Every child of the current frame is in place and no other entry's child is: a pose held over
@@ -109,21 +130,22 @@ bool isWithin(const Node& node, const Container& subtree) {
 
 // The clips are listed before any advances, so a frame change that adds or moves clips cannot make
 // one advance twice or a newly shown one advance at once. Below the root, only the clips of the
-// given subtree advance.
+// given subtree advance. The list's buffer is kept from frame to frame (taken out while in use).
 void Clip::advanceTree(Container& root) {
     if (root.playingClips() == 0) return;
     Container* top = &root;
     while (top->parent()) top = top->parent();
-    std::vector<Clip*> clips;
-    std::vector<NodePtr> keepAlive;
+    thread_local std::vector<std::pair<Clip*, NodePtr>> kept;
+    std::vector<std::pair<Clip*, NodePtr>> clips = std::move(kept);
     for (Clip* clip : top->trackedClips()) {
         if (top != &root && !isWithin(*clip, root)) continue;
-        clips.push_back(clip);
-        if (NodePtr owner = clip->weak_from_this().lock()) keepAlive.push_back(std::move(owner));
+        clips.emplace_back(clip, clip->weak_from_this().lock());
     }
-    for (Clip* clip : clips) {
+    for (const auto& [clip, owner] : clips) {
         if (clip->playing()) clip->nextFrame();
     }
+    clips.clear();
+    kept = std::move(clips);
 }
 
 }  // namespace stage

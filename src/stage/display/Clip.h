@@ -40,6 +40,7 @@ public:
 
 private:
     void showFrame(int frame);
+    static void passTo(std::vector<NodePtr>& rest, std::vector<NodePtr>::iterator last, std::vector<NodePtr>& list);
     bool onFrame(const TimelineEntry& e) const;
     bool shown(const TimelineEntry& e) const;
     bool holdsFrame() const;

@@ -58,22 +58,27 @@ void Container::addChild(NodePtr child) { insertChild(std::move(child), numChild
 void Container::insertChild(NodePtr child, int index) { attachChild(std::move(child), index, true); }
 
 void Container::attachChild(NodePtr child, int index, bool mark) {
-    if (!child) return;
+    if (!child || !adoptChild(child, mark)) return;
+    index = std::clamp(index, 0, numChildren());
+    children_.insert(children_.begin() + index, std::move(child));
+}
+
+bool Container::adoptChild(const NodePtr& child, bool mark) {
     // A node cannot hold itself or one of its ancestors.
     for (const Node* n = this; n; n = n->parent_) {
-        if (n == child.get()) return;
+        if (n == child.get()) return false;
     }
     if (child->parent_) child->parent_->removeChild(child.get());
-    index = std::clamp(index, 0, numChildren());
     child->parent_ = this;
     if (child->playingClips() > 0) {
         addPlayingClips(child->playingClips());
         adoptTracked(asContainer(*child));
     }
-    children_.insert(children_.begin() + index, child);
-    if (!mark) return;
-    child->markChanged();
-    markChanged();
+    if (mark) {
+        child->markChanged();
+        markChanged();
+    }
+    return true;
 }
 
 NodePtr Container::removeChild(Node* child) { return removeChildAt(indexOf(child)); }
@@ -84,13 +89,17 @@ NodePtr Container::detachChild(int index, bool mark) {
     if (index < 0 || index >= numChildren()) return nullptr;
     NodePtr removed = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
-    removed->parent_ = nullptr;
-    if (removed->playingClips() > 0) {
-        addPlayingClips(-removed->playingClips());
-        releaseTracked(asContainer(*removed));
+    releaseChild(*removed, mark);
+    return removed;
+}
+
+void Container::releaseChild(Node& child, bool mark) {
+    child.parent_ = nullptr;
+    if (child.playingClips() > 0) {
+        addPlayingClips(-child.playingClips());
+        releaseTracked(asContainer(child));
     }
     if (mark) markChanged();
-    return removed;
 }
 
 void Container::removeAllChildren() {

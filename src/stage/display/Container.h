@@ -51,6 +51,11 @@ protected:
     // Adding and removing without marking the change, for a subtree that is not drawn.
     void attachChild(NodePtr child, int index, bool mark);
     NodePtr detachChild(int index, bool mark);
+    // The bookkeeping of joining and leaving without touching the list, for a subclass that
+    // rebuilds the list itself. Joining fails when the node is this container or an ancestor.
+    bool adoptChild(const NodePtr& child, bool mark);
+    void releaseChild(Node& child, bool mark);
+    std::vector<NodePtr>& childList() { return children_; }
     // A clip of this subtree (or this clip itself) started or stopped playing.
     void trackPlaying(Clip& clip, bool playing);
 
