@@ -28,21 +28,27 @@ void setRect(stage::Node& node, double x, double y, double width, double height)
 
 }  // namespace
 
+// The node name is looked at before the record's type, so most records cost no cast.
 void ZmPlayer::QV_Render_XML() {
     for (size_t depth = 0; depth < m_pLayer.size(); ++depth) {
         const std::shared_ptr<ZmLayer> record = m_pLayer[depth];
         if (!record) continue;
-        if (record->strNode == "content" && record->iStartAction == 1) QV_Render_Text();
-        if (auto* back = dynamic_cast<ZmBackSlot*>(record.get()); back && record->strNode == "background" &&
-                                                                   record->iStartAction == 1)
-            QV_Render_Back(*back, depth);
-        if (record->strNode == "switch" && record->iStartAction == 1) QV_Render_Select();
-        if (auto* sound = dynamic_cast<ZmSoundSlot*>(record.get()); sound && record->iStartAction == 1) {
-            if (record->strNode == "bgm") QV_Render_BGM(*sound);
-            if (record->strNode == "sound") QV_Render_Sound(*sound);
+        const std::string& node = record->strNode;
+        const auto started = [&record] { return record->iStartAction == 1; };
+        if (node == "content" && started()) QV_Render_Text();
+        if (node == "background" && started()) {
+            if (auto* back = dynamic_cast<ZmBackSlot*>(record.get())) QV_Render_Back(*back, depth);
         }
-        if (auto* image = dynamic_cast<ZmImageLayer*>(record.get()); image && record->strNode == "image")
-            QV_Render_Image(*image, depth);
+        if (node == "switch" && started()) QV_Render_Select();
+        if ((node == "bgm" || node == "sound") && started()) {
+            if (auto* sound = dynamic_cast<ZmSoundSlot*>(record.get())) {
+                if (node == "bgm") QV_Render_BGM(*sound);
+                if (node == "sound") QV_Render_Sound(*sound);
+            }
+        }
+        if (node == "image") {
+            if (auto* image = dynamic_cast<ZmImageLayer*>(record.get())) QV_Render_Image(*image, depth);
+        }
     }
 }
 
