@@ -12,6 +12,16 @@
 #include "stage/display/Container.h"
 #include "stage/display/TextField.h"
 
+// Where the click cursor was put and what that was worked out from, so a cursor that waits on a
+// still page is not placed anew from its text each frame.
+struct ZmCursorPlace {
+    int64_t lastShown = 0;
+    std::string oldText, text, align;
+    double fontSize = 0, boxX = 0, boxY = 0, boxWidth = 0;
+    stage::TextFormat format;
+    double x = 0, y = 0;
+};
+
 struct ZmTextState : ZmLayer {
     std::shared_ptr<stage::Container> MyRoot;
     std::shared_ptr<stage::Clip> MyBack;
@@ -59,4 +69,5 @@ struct ZmTextState : ZmLayer {
     int64_t iTagAction = -1;
     int iTagContinue = 0;
     std::optional<int64_t> iStopTime;  // end of the pause, frame clock
+    std::optional<ZmCursorPlace> cursorPlace;
 };

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include "TextBoxFixture.h"
@@ -224,6 +225,34 @@ TEST_F(Typewriter, AnAddedTextTypesOnTheLinesAfterTheEarlierOne) {
     setUp("speed=\"2\" event=\"0\"", "gh");
     EXPECT_EQ(text().MyText_Body->text(), "gh\n") << "a new text starts afresh";
     EXPECT_NEAR(body.height(), 0, 0.01);
+}
+
+TEST_F(Typewriter, AWaitingCursorFollowsTheBoxAndTheTextSize) {
+    struct Case {
+        const char* name;
+        std::function<void(ZmPlayer&, ZmTextState&)> change;
+        double dx, dy;
+    };
+    const Case cases[] = {
+        {"the box moves right", [](ZmPlayer&, ZmTextState& t) { t.MyText->setX(t.MyText->x() + 40); }, 40, 0},
+        {"the box moves down", [](ZmPlayer&, ZmTextState& t) { t.MyText->setY(t.MyText->y() + 30); }, 0, 30},
+        {"the text grows", [](ZmPlayer& p, ZmTextState&) { p.m_iNormalFontsize += 4; }, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp("speed=\"1\" event=\"0\"", "ab");
+        ASSERT_TRUE(untilWaiting());
+        const stage::Clip& cursor = *text().MyMouse;
+        ASSERT_TRUE(cursor.visible());
+        frames(3);
+        const double x = cursor.x(), y = cursor.y();
+        c.change(player(), text());
+        frame();
+        EXPECT_DOUBLE_EQ(cursor.x() - x, c.dx);
+        EXPECT_DOUBLE_EQ(cursor.y() - y, c.dy);
+        tapCatcher();
+        ASSERT_TRUE(untilWaiting());
+    }
 }
 
 }  // namespace

@@ -240,16 +240,36 @@ private:
     // After the character before the stop, half a font size right and down.
     void showCursor(int64_t lastShown) {
         stage::Clip& cursor = *t_.MyMouse;
-        const int64_t index = oldLength() + lastShown - 1;
-        if (index >= 0) {
+        if (placed(lastShown)) {
+            cursor.setPosition(t_.cursorPlace->x, t_.cursorPlace->y);
+        } else if (const int64_t index = oldLength() + lastShown - 1; index >= 0) {
             const std::string text = shownText();
             const double half = p_.m_iNormalFontsize / 2;
-            cursor.setPosition(u_.QV_Get_CursorX(index, text) + half, u_.QV_Get_CursorY(index, text) + half);
+            const double x = u_.QV_Get_CursorX(index, text) + half, y = u_.QV_Get_CursorY(index, text) + half;
+            cursor.setPosition(x, y);
+            t_.cursorPlace = ZmCursorPlace{lastShown, t_.strOldText, t_.strText, t_.strAlign, p_.m_iNormalFontsize,
+                                           boxX(), boxY(), boxWidth(), cursorFormat(), x, y};
         }
         if (!cursor.visible()) {
             cursor.setVisible(true);
             cursor.gotoAndPlay(kCursorFirstFrame);
         }
+    }
+
+    // The cursor's place still stands when nothing it was worked out from has changed.
+    bool placed(int64_t lastShown) const {
+        if (!t_.cursorPlace) return false;
+        const ZmCursorPlace& c = *t_.cursorPlace;
+        return c.lastShown == lastShown && c.fontSize == p_.m_iNormalFontsize && c.boxX == boxX() &&
+               c.boxY == boxY() && c.boxWidth == boxWidth() && c.align == t_.strAlign && c.text == t_.strText &&
+               c.oldText == t_.strOldText && c.format == cursorFormat();
+    }
+    double boxX() const { return t_.MyText ? t_.MyText->x() : 0; }
+    double boxY() const { return t_.MyText ? t_.MyText->y() : 0; }
+    double boxWidth() const { return t_.MyText ? t_.MyText->width() : 0; }
+    const stage::TextFormat& cursorFormat() const {
+        static const stage::TextFormat none;
+        return t_.MyTestCursor ? t_.MyTestCursor->defaultFormat() : none;
     }
 
     void advance(int64_t pos) {
