@@ -57,11 +57,20 @@ bool Clip::shown(const TimelineEntry& e) const {
 }
 
 // Children of the frame stay the same objects; new ones go in just above the entry below them,
-// so the timeline's stacking order holds whatever else code added. The list is rebuilt in one
-// pass: the children not yet passed wait in `rest`, the next one at its back.
+// so the timeline's stacking order holds whatever else code added.
 void Clip::showFrame(int frame) {
     currentFrame_ = std::clamp(frame, 1, totalFrames_);
-    if (holdsFrame()) return;
+    if (listed_ && listedAt_ == childEdits()) {
+        switchListed();
+        return;
+    }
+    if (!holdsFrame()) rebuild();
+    noteChildren();
+}
+
+// The list is rebuilt in one pass: the children not yet passed wait in `rest`, the next one at
+// its back.
+void Clip::rebuild() {
     const bool quiet = undrawn();
     for (const TimelineEntry& e : timeline_) {
         if (e.node && e.node->parent() == this && !shown(e)) releaseChild(*e.node, !quiet);
@@ -76,8 +85,7 @@ void Clip::showFrame(int frame) {
     for (const TimelineEntry& e : timeline_) {
         if (!onFrame(e)) continue;
         if (e.node->parent() != this) {
-            const bool mark = !quiet || e.node->isMask() || e.node->changed() || e.node->subtreeChanged();
-            if (adoptChild(e.node, mark)) list.push_back(e.node);
+            if (adoptChild(e.node, marksJoining(*e.node, quiet))) list.push_back(e.node);
         } else if (auto at = std::ranges::find(rest.rbegin(), rest.rend(), e.node); at != rest.rend()) {
             passTo(rest, at.base() - 1, list);
         } else {
@@ -89,6 +97,56 @@ void Clip::showFrame(int frame) {
         }
     }
     passTo(rest, rest.begin(), list);
+}
+
+// The children are the nodes of the entries flagged in `attached_`, in timeline order, and no code
+// has edited the list since: the frame's children are worked out from the entries alone, and only
+// the nodes that leave or come are touched.
+void Clip::switchListed() {
+    bool held = true;
+    for (size_t i = 0; i < timeline_.size() && held; ++i) held = onFrame(timeline_[i]) == (attached_[i] != 0);
+    if (held) return;
+    const bool quiet = undrawn();
+    std::vector<NodePtr>& list = childList();
+    std::vector<NodePtr> next;
+    next.reserve(timeline_.size());
+    size_t k = 0;
+    for (size_t i = 0; i < timeline_.size(); ++i) {
+        const TimelineEntry& e = timeline_[i];
+        const bool on = onFrame(e);
+        if (attached_[i]) {
+            NodePtr& child = list[k++];
+            if (on) next.push_back(std::move(child));
+            else releaseChild(*child, !quiet);
+        } else if (on) {
+            if (!adoptChild(e.node, marksJoining(*e.node, quiet))) continue;
+            next.push_back(e.node);
+        }
+        attached_[i] = on;
+    }
+    list = std::move(next);
+    listedAt_ = childEdits();
+}
+
+// Whether the children are the nodes of some entries in timeline order and nothing else, and which.
+void Clip::noteChildren() {
+    const std::vector<NodePtr>& list = children();
+    attached_.assign(timeline_.size(), 0);
+    size_t k = 0;
+    for (size_t i = 0; i < timeline_.size() && k < list.size(); ++i) {
+        if (timeline_[i].node && list[k] == timeline_[i].node) {
+            attached_[i] = 1;
+            ++k;
+        }
+    }
+    listed_ = uniqueNodes_ && k == list.size();
+    listedAt_ = childEdits();
+}
+
+// A node that comes while the clip is not drawn is marked all the same where it is a mask or
+// changed while away.
+bool Clip::marksJoining(const Node& node, bool quiet) {
+    return !quiet || node.isMask() || node.changed() || node.subtreeChanged();
 }
 
 // Moves the waiting children from the next one up to `last` (inclusive) onto the list.

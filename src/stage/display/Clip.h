@@ -40,6 +40,10 @@ public:
 
 private:
     void showFrame(int frame);
+    void rebuild();
+    void switchListed();
+    void noteChildren();
+    static bool marksJoining(const Node& node, bool quiet);
     static void passTo(std::vector<NodePtr>& rest, std::vector<NodePtr>::iterator last, std::vector<NodePtr>& list);
     bool onFrame(const TimelineEntry& e) const;
     bool shown(const TimelineEntry& e) const;
@@ -51,6 +55,10 @@ private:
     int totalFrames_ = 1;
     bool playing_ = false;
     bool uniqueNodes_ = true;  // no node stands in two entries
+    // By entry: its node is a child. Holds while listed_ and the list has had no edit since listedAt_.
+    std::vector<char> attached_;
+    bool listed_ = false;
+    uint64_t listedAt_ = 0;
 };
 
 using ClipPtr = std::shared_ptr<Clip>;

@@ -61,6 +61,7 @@ void Container::attachChild(NodePtr child, int index, bool mark) {
     if (!child || !adoptChild(child, mark)) return;
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, std::move(child));
+    ++childEdits_;
 }
 
 bool Container::adoptChild(const NodePtr& child, bool mark) {
@@ -89,6 +90,7 @@ NodePtr Container::detachChild(int index, bool mark) {
     if (index < 0 || index >= numChildren()) return nullptr;
     NodePtr removed = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
+    ++childEdits_;
     releaseChild(*removed, mark);
     return removed;
 }
@@ -111,6 +113,7 @@ void Container::removeAllChildren() {
         releaseTracked(asContainer(*c));
     }
     children_.clear();
+    ++childEdits_;
     markChanged();
 }
 
@@ -165,6 +168,7 @@ void Container::setChildIndex(Node* child, int index) {
     } else {
         std::rotate(first + to, first + from, first + from + 1);
     }
+    ++childEdits_;
     markChanged();
 }
 

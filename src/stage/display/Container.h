@@ -1,6 +1,7 @@
 #pragma once
 // A node with children, drawn bottom (index 0) to top.
 
+#include <cstdint>
 #include <string_view>
 
 #include "stage/display/Node.h"
@@ -56,6 +57,9 @@ protected:
     bool adoptChild(const NodePtr& child, bool mark);
     void releaseChild(Node& child, bool mark);
     std::vector<NodePtr>& childList() { return children_; }
+    // Counts the edits of the list through the public calls, so a subclass can tell that its own
+    // last rebuild still stands.
+    uint64_t childEdits() const { return childEdits_; }
     // A clip of this subtree (or this clip itself) started or stopped playing.
     void trackPlaying(Clip& clip, bool playing);
 
@@ -66,6 +70,7 @@ private:
     void releaseTracked(Container& left);
 
     int playingClips_ = 0;
+    uint64_t childEdits_ = 0;
     std::vector<Clip*> tracked_;
     std::vector<NodePtr> children_;
     bool mouseChildren_ = true;
