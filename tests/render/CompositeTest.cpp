@@ -424,6 +424,36 @@ TEST_F(RenderComposite, APicturesClearMarginsAreNotShaded) {
     }
 }
 
+// A solid rectangle's one texel, stretched and smoothed, is sampled nearest: the stage is the same
+// as a uniform two-by-two picture sampled bilinearly gives, over the same picture and in a stack of
+// layers alike.
+TEST_F(RenderComposite, AStretchedSolidTexelShowsAsSmoothSamplingGivesIt) {
+    // Two by two of the very texel the rectangle is drawn with.
+    auto uniform = [](uint32_t argb) {
+        const uint32_t texel = rectShape({0, 0, 2, 2}, argb)->solidRect()->texel->pixel(0, 0);
+        return std::make_shared<Bitmap>(std::make_shared<Picture>(*Picture::create(2, 2, texel)));
+    };
+    renderer_->setQuality(RenderQuality::Best);
+    for (uint32_t argb : {0xB004060Cu, 0xFFC08040u, 0x40FFFFFFu}) {
+        SCOPED_TRACE(argb);
+        std::vector<Picture> drawn;
+        for (bool oneTexel : {true, false}) {
+            root_ = std::make_shared<Container>();
+            root_->addChild(redBlue());
+            for (Point at : {Point{3.25, 1.5}, Point{3.25, 1.5}, Point{40.5, 50.75}}) {
+                NodePtr node = oneTexel ? NodePtr(rectShape({0, 0, 2, 2}, argb)) : NodePtr(uniform(argb));
+                node->setPosition(at.x, at.y);
+                node->setScaleX(30.5);
+                node->setScaleY(20.25);
+                root_->addChild(node);
+            }
+            renderer_->invalidateAll();
+            drawn.push_back(frame());
+        }
+        EXPECT_TRUE(std::ranges::equal(drawn[0].pixels(), drawn[1].pixels()));
+    }
+}
+
 // A program is compiled when a draw first needs it, once.
 TEST_F(RenderComposite, CompilesOnlyTheProgramsTheFramesDraw) {
     frame();

@@ -345,6 +345,7 @@ void Compositor::drawContent(Node& n, const Matrix& m, const ColorTransform& col
         q.rect = content.rect;
         // Over an opaque picture, blending gives the picture itself.
         q.opaqueCopy = blend == BlendMode::Normal && !mask && keepsFullAlpha(color) && pic->opaque();
+        q.oneTexel = pic->width() == 1 && pic->height() == 1;
     } else {
         if (slot.glowKey != keyOf(*pic) || slot.glowFilters != n.filters()) {
             painter_.flush();

@@ -164,6 +164,10 @@ void Painter::copyDestination(IntRect area) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+GLuint Painter::samplerFor(const QuadDraw& q) const {
+    return q.smooth && !q.oneTexel ? linear_.get() : nearest_.get();
+}
+
 void Painter::draw(const QuadDraw& q) {
     if (q.rect.empty() || surface_.width <= 0 || surface_.height <= 0) return;
     if (!isLayer(q)) {
@@ -241,7 +245,7 @@ void Painter::drawLayers() {
         opaque = opaque || held_[i].opaqueCopy;
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, held_[i].texture);
-        glBindSampler(static_cast<GLuint>(i), q.smooth ? linear_.get() : nearest_.get());
+        glBindSampler(static_cast<GLuint>(i), samplerFor(held_[i]));
     }
     glUniform1fv(p.alphas, static_cast<GLsizei>(held_.size()), alphas.data());
     glActiveTexture(GL_TEXTURE0);
@@ -299,7 +303,7 @@ void Painter::drawNow(const QuadDraw& q) {
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, q.texture);
-    glBindSampler(0, q.smooth ? linear_.get() : nearest_.get());
+    glBindSampler(0, samplerFor(q));
     applyBlend(q.blend, q.opaqueCopy);
     glBindVertexArray(vao_.get());
     ++draws_;

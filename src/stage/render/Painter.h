@@ -48,6 +48,7 @@ struct QuadDraw {
     BlendMode blend = BlendMode::Normal;
     const MaskSource* mask = nullptr;
     bool opaqueCopy = false;       // replaces the destination (no blending)
+    bool oneTexel = false;         // the texture is a single texel: both filters give it, nearest costs less
 };
 
 // Many copies of one texture in one draw: each sprite maps the unit square onto the surface.
@@ -93,6 +94,7 @@ private:
     void drawLayers();
     void applyBlend(BlendMode mode, bool opaqueCopy);
     void copyDestination(IntRect area);
+    GLuint samplerFor(const QuadDraw& q) const;
     void countShaded(const Matrix& unitToSurface);
 
     using ClipControl = void (*)(GLenum origin, GLenum depth);
